@@ -1,0 +1,453 @@
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "app/game.h"
+#include "core/audio_hooks.h"
+#include "core/log.h"
+#include "core/store.h"
+#include "core/util.h"
+#include "sim/sim.h"
+
+namespace vt {
+
+const char* sceneName(Scene s) {
+  switch (s) {
+    case Scene::Title: return "title";
+    case Scene::Play: return "play";
+    case Scene::Select: return "select";
+    case Scene::End: return "end";
+    case Scene::Editor: return "editor";
+  }
+  return "title";
+}
+
+Game& game() {
+  static Game g;
+  return g;
+}
+
+void dropInput(Game& g) {
+  release(g);
+  g.play.joy.reset();
+  g.play.clearKeys();
+}
+
+void installWorld(Game& g, const ChamberDef& def) {
+  g.world = buildWorld(def);
+  // The play state that belongs to the old World goes with it.
+  release(g);
+  g.play.hover.reset();
+  g.play.outOfRange.reset();
+  g.play.portalTap.reset();
+  g.play.jumpBuffer = 0;
+  g.play.portalColor = 0;
+  audio().humOff();
+  if (g.world->player) {
+    g.play.camX = g.world->player->cx();
+    g.play.camY = g.world->player->cy();
+  }
+}
+
+void loadLevel(Game& g, int i) {
+  g.sandboxActive = false;
+  g.inFinale = false;
+  audio().birdsOff();
+  const auto& levels = g.camps.levels();
+  if (levels.empty()) {
+    g.world.reset();
+    return;
+  }
+  i = clamp(i, 0, static_cast<int>(levels.size()) - 1);
+  audio().musicChamber(i);
+  installWorld(g, levels[static_cast<std::size_t>(i)]);
+  g.world->portalSet = g.camps.portals();
+  g.world->first = !g.chamberSeen;
+  g.chamberSeen = true;
+}
+
+void loadSandbox(Game& g) {
+  g.sandboxActive = true;
+  g.inFinale = false;
+  audio().birdsOff();
+  installWorld(g, sandboxDef());
+  g.world->wallsTakePortals = g.titlePortal;
+}
+
+void ensureSandbox(Game& g) {
+  if (g.scene == Scene::Title && (!g.world || !g.sandboxActive)) loadSandbox(g);
+}
+
+void startGame(Game& g, bool reset) {
+  if (reset) {
+    g.progress.idx = 0;
+    g.progress.deaths = 0;
+    g.progress.frames = 0;
+    g.progress.deathsPer.clear();
+    saveProgress(g.progress, g.camps.portals(), g.camps.lab);
+    if (g.onResetTutorial) g.onResetTutorial();
+    else {
+      g.settings.tutStep = 0;
+      saveTutorialDone(false, false);
+    }
+  }
+  closeSheets(g);
+  g.chamberSeen = false;
+  g.scene = Scene::Play;
+  loadLevel(g, g.progress.idx);
+}
+
+void startPortals(Game& g) {
+  closeSheets(g);
+  useSet(g, "portals");
+  g.chamberSeen = false;
+  g.scene = Scene::Play;
+  loadLevel(g, g.progress.idx);
+}
+
+void openPortalSet(Game& g) {
+  closeSheets(g);
+  useSet(g, "portals");
+  g.selectPage = 0;
+  g.scene = Scene::Select;
+}
+
+void playChamber(Game& g, int i) {
+  g.progress.idx = clamp(i, 0, std::max(0, g.camps.count() - 1));
+  saveProgress(g.progress, g.camps.portals(), g.camps.lab);
+  g.chamberSeen = false;
+  g.scene = Scene::Play;
+  loadLevel(g, g.progress.idx);
+}
+
+namespace {
+void countDeath(Game& g) {
+  Progress& p = g.progress;
+  p.deaths += 1;
+  std::size_t i = static_cast<std::size_t>(std::max(0, p.idx));
+  if (p.deathsPer.size() <= i) p.deathsPer.resize(i + 1, 0);
+  p.deathsPer[i] += 1;
+  saveProgress(p, g.camps.portals(), g.camps.lab);
+}
+}  // namespace
+
+void restartChamber(Game& g) {
+  if (g.inTestRun()) {
+    loadTestChamber(g);
+    return;
+  }
+  if (g.world && !g.world->dead && g.world->winT == 0) countDeath(g);
+  loadLevel(g, g.progress.idx);
+}
+
+void restartAfterDeath(Game& g) {
+  if (!g.world || !g.world->dead) return;
+  g.deathCaption = DeathCaption{g.uiNow, g.world->deadT, g.world->deathCause,
+                                g.world->deathFx ? g.world->deathFx->cause : std::string()};
+  if (g.inTestRun()) loadTestChamber(g);
+  else loadLevel(g, g.progress.idx);
+}
+
+void returnToTitle(Game& g) {
+  closeSheets(g);
+  dropInput(g);
+  audio().humOff();
+  audio().birdsOff();
+  audio().musicStop();
+  saveProgress(g.progress, g.camps.portals(), g.camps.lab);
+  g.scene = Scene::Title;
+  g.world.reset();
+  loadSandbox(g);
+}
+
+void openSheet(Game& g, Sheet which) {
+  dropInput(g);
+  g.play.jumpBuffer = 0;
+  closeSheets(g);
+  g.sheet = which;
+}
+
+void closeSheets(Game& g) { g.sheet = Sheet::None; }
+
+void setTitlePortal(Game& g, bool on) {
+  if (on == g.titlePortal) return;
+  g.titlePortal = on;
+  dropInput(g);
+  g.play.jumpBuffer = 0;
+  g.play.portalTap.reset();
+  g.play.portalColor = 0;
+  if (g.sandboxActive && g.world) {
+    g.world->wallsTakePortals = on;
+    if (!on) {
+      // Portal bursts are drawn by the particle code; the portals simply go.
+      g.world->portals = {};
+      g.world->shot.reset();
+    }
+  }
+}
+
+void syncSet(Game& g) {
+  if (g.scene == Scene::Title && g.camps.levelSet != "main") useSet(g, "main");
+}
+
+void useSet(Game& g, const std::string& name) {
+  if (name == g.camps.levelSet) return;
+  dropInput(g);
+  g.play.jumpBuffer = 0;
+  g.play.portalTap.reset();
+  saveProgress(g.progress, g.camps.portals(), g.camps.lab);
+  g.camps.levelSet = name;
+  int n = g.camps.count();
+  if (g.camps.lab) {
+    g.progress.idx = clamp(g.progress.idx, 0, std::max(0, n - 1));
+    g.progress.max = clamp(g.progress.max, 0, std::max(0, n - 1));
+  } else {
+    loadProgress(g.progress, g.camps.portals(), n);
+  }
+}
+
+void startTestRun(Game& g, std::vector<ChamberDef> defs, int from, std::function<void()> onExit) {
+  if (defs.empty()) return;
+  int n = static_cast<int>(defs.size());
+  g.testRun = TestRun{std::move(defs), clamp(from, 0, n - 1), std::move(onExit)};
+  closeSheets(g);
+  g.play.clearKeys();
+  g.chamberSeen = false;
+  g.scene = Scene::Play;
+  loadTestChamber(g);
+}
+
+void loadTestChamber(Game& g) {
+  if (!g.testRun) return;
+  g.sandboxActive = false;
+  g.inFinale = false;
+  audio().birdsOff();
+  audio().musicChamber(g.testRun->idx + 1);
+  installWorld(g, g.testRun->defs[static_cast<std::size_t>(g.testRun->idx)]);
+  g.world->first = !g.chamberSeen;
+  g.chamberSeen = true;
+}
+
+void endTestRun(Game& g) {
+  closeSheets(g);
+  dropInput(g);
+  audio().humOff();
+  audio().birdsOff();
+  audio().musicStop();
+  std::function<void()> onExit;
+  if (g.testRun) onExit = std::move(g.testRun->onExit);
+  g.testRun.reset();
+  g.world.reset();
+  g.sandboxActive = false;
+  g.scene = Scene::Editor;
+  if (onExit) onExit();
+}
+
+void markLevelsReady(Game& g) {
+  if (g.levelsReady) return;
+  g.levelsReady = true;
+}
+
+void loadDef(Game& g, const ChamberDef& def) {
+  g.scene = Scene::Play;
+  g.sandboxActive = false;
+  g.inFinale = false;
+  installWorld(g, def);
+  g.world->portalSet = g.camps.portals();
+  g.world->first = !g.chamberSeen;
+  g.chamberSeen = true;
+}
+
+void openEditor(Game& g) {
+  closeSheets(g);
+  dropInput(g);
+  g.world.reset();
+  g.sandboxActive = false;
+  g.scene = Scene::Editor;
+  if (g.onOpenEditor) g.onOpenEditor();
+}
+
+void closeEditor(Game& g) {
+  g.scene = Scene::Title;
+  ensureSandbox(g);
+}
+
+// --- frame loop ---------------------------------------------------------------
+
+void perfCount(PerfOverlay& p, double t, double d) {
+  if (p.prevFrame) p.worstGap = std::max(p.worstGap, t - *p.prevFrame);
+  p.prevFrame = t;
+  p.worstDraw = std::max(p.worstDraw, d);
+  if (p.windowStart) {
+    p.count += 1;
+    if (t - *p.windowStart >= 500) {
+      p.fps = 1000.0 * static_cast<double>(p.count) / (t - *p.windowStart);
+      p.gap = p.worstGap;
+      p.draw = p.worstDraw;
+      p.count = 0;
+      p.windowStart = t;
+      p.worstGap = 0;
+      p.worstDraw = 0;
+    }
+  } else {
+    p.windowStart = t;
+  }
+}
+
+void perfToggle(PerfOverlay& p) {
+  p.shown = !p.shown;
+  p.count = 0;
+  p.windowStart.reset();
+  p.prevFrame.reset();
+  p.worstGap = 0;
+  p.worstDraw = 0;
+}
+
+std::string perfLine(const Game& g, int backingW, int backingH, double ratio) {
+  char buf[256];
+  char r[32];
+  std::snprintf(r, sizeof r, "%g", ratio);
+  std::snprintf(buf, sizeof buf, "%.0f fps \xC2\xB7 peggiore %.1fms \xC2\xB7 disegno %.1fms \xC2\xB7 %dx%d @%s \xC2\xB7 %s",
+                g.perf.fps, g.perf.gap, g.perf.draw, backingW, backingH, r, sceneName(g.scene));
+  std::string s = buf;
+  if (g.scene == Scene::Play) s += " " + std::to_string(g.progress.idx + 1);
+  return s;
+}
+
+void frame(Game& g, double now, const std::function<double()>& draw) {
+  syncSet(g);
+  if (!g.clock.started) {
+    g.clock.started = true;
+    g.clock.lastFrame = now;
+  }
+  double delta = std::min(now - g.clock.lastFrame, 100.0);
+  g.clock.lastFrame = now;
+  g.clock.acc += delta;
+  const double tick = 1000.0 / 60.0;
+  while (g.clock.acc >= tick) {
+    g.clock.acc -= tick;
+    if (!g.debugPause && !g.sheetOpen() && g.simulating()) step(g);
+  }
+  if (now - g.clock.lastDraw >= tick - 2) {
+    g.clock.lastDraw = now;
+    double took = draw ? draw() : 0;
+    perfCount(g.perf, now, took);
+  }
+}
+
+// --- start-up -----------------------------------------------------------------
+
+Params parseParams(const std::vector<std::string>& args, std::vector<std::string>* unknown) {
+  static const char* known[] = {"lang", "lab", "locallevels", "levelsurl", "portalsurl", "portals", "portalfun",
+                                "deathframe", "killdemo", "lvl", "nointro", "editor"};
+  Params p;
+  for (const std::string& a : args) {
+    if (a.rfind("--", 0) != 0) {
+      if (unknown) unknown->push_back(a);
+      continue;
+    }
+    std::string body = a.substr(2);
+    std::size_t eq = body.find('=');
+    std::string name = eq == std::string::npos ? body : body.substr(0, eq);
+    std::string value = eq == std::string::npos ? "1" : body.substr(eq + 1);
+    bool isKnown = std::find_if(std::begin(known), std::end(known), [&](const char* k) { return name == k; }) != std::end(known);
+    if (!isKnown) {
+      if (unknown) unknown->push_back(a);
+      continue;
+    }
+    p.values[name] = value;
+  }
+  return p;
+}
+
+namespace {
+// The lists the game starts with, before any refresh.
+void chooseStartLists(Game& g) {
+  Lang lang = currentLang();
+  Campaigns& c = g.camps;
+  if (c.local) {
+    c.mainLevels = playedList(c.lab ? builtInLab() : builtInMain(), lang);
+    c.portalLevels = playedList(builtInPortals(), lang);
+  } else {
+    auto pick = [&](const char* key, const std::vector<Json>& builtIn) {
+      if (auto text = store().get(key)) {
+        Json doc = Json::parse(*text, nullptr, false);
+        if (isPlayableDocument(doc)) {
+          std::vector<ChamberDef> out;
+          for (std::size_t i = 0; i < doc.size(); ++i)
+            if (auto d = chamberFromJson(normaliseArchiveEntry(doc[i], i, builtIn, lang))) out.push_back(std::move(*d));
+          return out;
+        }
+        store().remove(key);
+      }
+      return playedList(builtIn, lang);
+    };
+    c.mainLevels = pick("vitrello_levels", builtInMain());
+    c.portalLevels = pick("vitrello_levels_portals", builtInPortals());
+  }
+  // On fine pointers the first chambers' touch hints are replaced.
+  if (!g.coarse) {
+    if (!c.mainLevels.empty() && !c.lab)
+      c.mainLevels[0].hint = translate("Trascina il cubo con il mouse e lancialo contro il vetro.");
+    if (!c.portalLevels.empty())
+      c.portalLevels[0].hint = translate(
+          "Clicca il muro bianco dietro di te: ci spari un portale. Clicca te stesso per cambiare colore, poi spara "
+          "l\u2019altro portale fuori dalla finestrella.");
+  }
+}
+}  // namespace
+
+void startUp(Game& g, const Params& params, const StartOptions& opts) {
+  g.params = params;
+  g.coarse = opts.coarse;
+  // 2. language
+  std::optional<std::string> langParam;
+  if (params.has("lang")) langParam = params.get("lang");
+  setCurrentLang(chooseLanguage(langParam, opts.systemLanguages.empty() ? systemLanguages() : opts.systemLanguages));
+  // 5. progress and settings
+  openStore(opts.dataDir.empty() ? defaultDataDir() : opts.dataDir);
+  g.camps.lab = params.flag("lab");
+  g.camps.local = g.camps.lab || params.flag("locallevels");
+  g.levelsReady = g.camps.local;
+  g.settings = loadSettings();
+  int builtInCount = static_cast<int>((g.camps.lab ? builtInLab() : builtInMain()).size());
+  loadProgress(g.progress, false, builtInCount);
+  g.progress.bestPer.clear();
+  // 7. the lists
+  chooseStartLists(g);
+  int n = g.camps.count();
+  g.progress.idx = clamp(g.progress.idx, 0, std::max(0, n - 1));
+  g.progress.max = clamp(g.progress.max, 0, std::max(0, n - 1));
+  // 8. parameters in their order
+  if (params.flag("portals")) useSet(g, "portals");
+  if (params.flag("portalfun")) g.titlePortal = true;
+  if (params.has("deathframe")) g.deathFreeze = static_cast<int>(readInt(params.get("deathframe")));
+  if (params.has("killdemo")) g.killdemo = std::make_pair(1500.0, params.get("killdemo"));
+  if (params.has("lvl") && !params.get("lvl").empty()) {
+    long long v = readInt(params.get("lvl"));
+    g.progress.idx = static_cast<int>(clamp<long long>(v - 1, 0, std::max(0, g.camps.count() - 1)));
+    g.scene = Scene::Play;
+    loadLevel(g, g.progress.idx);
+    g.intro = false;
+    g.levelsReady = true;
+  }
+  if (params.flag("nointro")) {
+    g.intro = false;
+    g.levelsReady = true;
+  }
+}
+
+void startUpTimers(Game& g, double nowMs) {
+  if (g.killdemo && nowMs >= g.killdemo->first) {
+    std::string cause = g.killdemo->second;
+    g.killdemo.reset();
+    static const char* causes[] = {"beam", "sweep", "spikes", "acid", "shot", "turret", "door", "platform", "object"};
+    bool valid = std::find_if(std::begin(causes), std::end(causes), [&](const char* c) { return cause == c; }) != std::end(causes);
+    if (valid && g.world && g.world->player && !g.world->dead) {
+      const Body& p = *g.world->player;
+      die(g, cause, p.cx(), p.cy(), 0, 0);
+    }
+  }
+}
+
+}  // namespace vt

@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace vt {
+
+// Progress of the current campaign, in memory.
+struct Progress {
+  int idx = 0;                       // current chamber
+  int max = 0;                       // highest chamber reached
+  long long deaths = 0;
+  long long frames = 0;              // ticks of play
+  std::vector<long long> deathsPer;  // by chamber index; missing = 0
+  std::vector<long long> bestPer;    // ticks, 0 = none; portal campaign only
+};
+
+// Player settings kept in the store.
+struct Settings {
+  int power = 0;                     // telekinesis colour, 0..6
+  std::pair<int, int> portalCols{3, 4};
+  int grabDir = 0;                   // held-object placement, 0..4
+  int grabAmt = 1;                   // held-object distance in cubes, 1..3
+  int tutStep = 0;                   // main tutorial: 3 = done
+  int portalTutStep = 0;             // portal tutorial: 4 = done
+};
+
+// Reads the portal colour pair the way it is stored (1 + a * 7 + b).
+std::pair<int, int> decodePortalCols(long long stored, bool present);
+long long encodePortalCols(std::pair<int, int> cols);
+// "3,,1" -> [3, 0, 1]; "" -> [].
+std::vector<long long> readNumberList(const std::string& s);
+std::string writeNumberList(const std::vector<long long>& v);
+
+// Writes the current campaign's keys (never in lab mode); raises max to idx.
+void saveProgress(Progress& p, bool portals, bool labMode);
+// Reads the current campaign's keys, clamped to a list of n chambers.
+void loadProgress(Progress& p, bool portals, int n);
+void saveSettings(const Settings& s);
+Settings loadSettings();
+void saveTutorialDone(bool portalTutorial, bool done);
+
+}  // namespace vt

@@ -1,0 +1,68 @@
+#pragma once
+#include <array>
+#include <optional>
+#include <string_view>
+
+#include "chambers/world.h"
+
+namespace vt {
+
+// Keys the game reads, by physical position (the shell maps scancodes).
+enum class Key { Left, Right, Up, Down, A, D, W, R, M, L, Space, Enter, Escape, F3, F11, Count };
+std::optional<Key> keyFromName(std::string_view name);  // "Left", "Space", "F3" ...
+const char* keyName(Key k);
+
+enum class PointerKind { Mouse, Touch };
+
+// The telekinetic hold.
+struct Grab {
+  int pointerId = 0;
+  BodyPtr body;
+  double tx = 0, ty = 0;  // target point, world units
+  bool touch = false;
+  double ox = 0, oy = 0;  // world point where the hold started
+  double k = 0;           // touch offset ramp, 0..1
+};
+// What a press at a point would pick.
+struct Pick {
+  BodyPtr body;
+  bool ok = false;     // within reach and in sight
+  bool inhib = false;  // blocked by an inhibitor field
+};
+struct OutOfRange {
+  BodyPtr body;
+  int until = 0;
+  bool inhib = false;
+};
+// Touch joystick: pointer id, origin and current point in screen pixels.
+struct Joy {
+  int id = 0;
+  double ox = 0, oy = 0, x = 0, y = 0;
+};
+struct PortalTap {
+  int id = 0;
+  double sx = 0, sy = 0;  // press point, screen pixels
+  int t = 0;
+  std::optional<Point> at;
+  std::optional<int> close;
+};
+
+// Play state that lives outside the World and survives rebuilds where said.
+struct PlayState {
+  std::array<bool, static_cast<int>(Key::Count)> keysDown{};  // survives rebuilds
+  int jumpBuffer = 0;
+  std::optional<Joy> joy;  // survives rebuilds
+  std::optional<Grab> grab;
+  Point grabStart;
+  std::optional<Pick> hover;
+  std::optional<OutOfRange> outOfRange;
+  std::optional<PortalTap> portalTap;
+  int portalColor = 0;
+  Point mousePos{-1, -1};  // screen; x = -1 until the mouse moved
+  double shake = 0, camX = 0, camY = 0;
+
+  bool down(Key k) const { return keysDown[static_cast<int>(k)]; }
+  void clearKeys() { keysDown.fill(false); }
+};
+
+}  // namespace vt

@@ -1,0 +1,5 @@
+#include "sim/sim.h"
+
+namespace vt {
+void portalUpkeep(Game&) {}
+}  // namespace vt

@@ -1,0 +1,66 @@
+#pragma once
+// The simulation: one fixed tick and the input handlers that run between
+// ticks. Each topic has its own unit; the tick calls them in its fixed order.
+#include "app/game.h"
+
+namespace vt {
+
+// One tick of the live World (requires one).
+void step(Game& g);
+// The exit check (phase 27) and the end sequences live in the tick's unit.
+
+// --- body motion and tile collision (motion.cpp) --------------------------
+void moveParticles(World& w);           // phase 4
+void tiltsAndSmoke(Game& g);            // phase 8
+void movePlatforms(Game& g);            // phase 10
+void fanLift(Game& g);                  // phase 11
+void gravityConveyorFriction(Game& g);  // phase 12
+void moveBodies(Game& g);               // phase 13
+void pairsPhase(Game& g);               // phase 14 (pairs twice)
+void ridingPhase(Game& g);              // phase 15
+
+// --- the Subject (subject.cpp) --------------------------------------------
+void subjectUpdate(Game& g);  // phase 7
+
+// --- telekinesis (telekinesis.cpp) ----------------------------------------
+void tkSpring(Game& g);     // phase 9
+void hoverUpdate(Game& g);  // phase 32
+void release(Game& g);      // ends the hold, if any
+
+// --- controls and actuators (actuators.cpp) ---------------------------------
+void fragileFloors(Game& g);   // phase 17
+void controlsPhase(Game& g);   // phase 19: plates, lit receivers, levers -> active
+void triggerStates(Game& g);   // phase 20: inhibitors, sweepers, wall turrets
+void panelsAndGrills(Game& g); // phase 21 (with portal upkeep)
+void doorsPhase(Game& g);      // phase 22
+void fieldsPhase(Game& g);     // phase 23
+void dispensersPhase(Game& g); // phase 25
+void tubesPhase(Game& g);      // phase 26
+
+// --- lasers (lasers.cpp) ----------------------------------------------------
+void staticLasers(Game& g);    // phase 18
+void sweepersPhase(Game& g);   // phase 29
+
+// --- hazards and death (hazards.cpp) ----------------------------------------
+void spikesCheck(Game& g);     // phase 16
+void acidPhase(Game& g);       // phase 24
+void sentinelsPhase(Game& g);  // phase 28
+void wallTurretsPhase(Game& g);// phase 30
+void bulletsPhase(Game& g);    // phase 31
+// The Subject dies of a cause (beam sweep spikes acid shot turret door
+// platform object) at a point with a direction.
+void die(Game& g, const std::string& cause, double x, double y, double dx, double dy);
+
+// --- portals (portals.cpp) --------------------------------------------------
+void portalUpkeep(Game& g);
+
+// --- input handlers (subject.cpp), run between ticks -------------------------
+void keyDown(Game& g, Key k, bool repeat);
+void keyUp(Game& g, Key k);
+void pointerDown(Game& g, int id, double sx, double sy, PointerKind kind);
+void pointerMove(Game& g, int id, double sx, double sy, PointerKind kind);
+void pointerUp(Game& g, int id, double sx, double sy, PointerKind kind);
+void pointerCancel(Game& g, int id);
+void focusLost(Game& g);
+
+}  // namespace vt

@@ -1,0 +1,121 @@
+#include <gtest/gtest.h>
+
+#include "app/game.h"
+#include "core/store.h"
+
+namespace vt {
+namespace {
+
+// A game playing the first chamber, with a throwaway store.
+void playFirst(Game& g) {
+  closeStore();
+  g.camps.local = true;
+  g.camps.mainLevels = playedList(builtInMain(), Lang::En);
+  g.intro = false;
+  g.scene = Scene::Play;
+  loadLevel(g, 0);
+}
+
+TEST(FrameLoop, StallAdvancesAtMostTheCappedTicks) {
+  Game g;
+  playFirst(g);
+  frame(g, 1000, {});
+  int t0 = g.world->t;
+  frame(g, 3000, {});  // a 2 s stall
+  int ticks = g.world->t - t0;
+  EXPECT_GE(ticks, 5);
+  EXPECT_LE(ticks, 6);
+}
+
+TEST(FrameLoop, FastDisplayStillSixtyTicksAndAboutSixtyDraws) {
+  Game g;
+  playFirst(g);
+  int draws = 0;
+  auto draw = [&] {
+    ++draws;
+    return 0.0;
+  };
+  frame(g, 0, draw);
+  int t0 = g.world->t;
+  draws = 0;
+  for (int i = 1; i <= 120; ++i) frame(g, i * (1000.0 / 120.0), draw);
+  EXPECT_NEAR(g.world->t - t0, 60, 1);
+  EXPECT_NEAR(draws, 60, 2);
+}
+
+TEST(FrameLoop, OpenSheetFreezesTheTick) {
+  Game g;
+  playFirst(g);
+  frame(g, 0, {});
+  for (int i = 1; i <= 10; ++i) frame(g, i * 16.7, {});
+  openSheet(g, Sheet::Pause);
+  int t = g.world->t;
+  for (int i = 11; i <= 60; ++i) frame(g, i * 16.7, {});
+  EXPECT_EQ(g.world->t, t);
+  closeSheets(g);
+  frame(g, 61 * 16.7, {});
+  EXPECT_EQ(g.world->t, t + 1);
+}
+
+TEST(PerfOverlay, PublishesOverHalfSecondWindows) {
+  PerfOverlay p;
+  for (int i = 0; i <= 30; ++i) perfCount(p, i * 20.0, i == 10 ? 7.5 : 1.0);
+  EXPECT_NEAR(p.fps, 50, 0.01);
+  EXPECT_EQ(p.draw, 7.5);
+  EXPECT_EQ(p.gap, 20);
+}
+
+TEST(Params, BareOptionMeansOneAndUnknownAreReported) {
+  std::vector<std::string> unknown;
+  Params p = parseParams({"--nointro", "--lvl=12", "--lang=en", "--bogus=3"}, &unknown);
+  EXPECT_EQ(p.get("nointro"), "1");
+  EXPECT_EQ(p.get("lvl"), "12");
+  EXPECT_FALSE(p.has("bogus"));
+  ASSERT_EQ(unknown.size(), 1u);
+}
+
+TEST(StartUp, LvlIsClampedAndNonNumbersReadAsTheFirstChamber) {
+  auto dir = ::testing::TempDir() + "/vt_lvl";
+  struct Case {
+    const char* lvl;
+    int idx;
+  } cases[] = {{"999", -1}, {"abc", 0}, {"1", 0}};
+  for (const Case& c : cases) {
+    Game g;
+    StartOptions so;
+    so.dataDir = dir;
+    so.systemLanguages = {"en"};
+    startUp(g, parseParams({std::string("--lvl=") + c.lvl, "--locallevels"}), so);
+    int expected = c.idx < 0 ? g.camps.count() - 1 : c.idx;
+    EXPECT_EQ(g.progress.idx, expected) << c.lvl;
+    EXPECT_EQ(g.scene, Scene::Play);
+    EXPECT_FALSE(g.intro);
+    EXPECT_TRUE(g.levelsReady);
+    ASSERT_TRUE(g.world);
+  }
+  closeStore();
+}
+
+TEST(TestRun, CountsNothingAndReturnsToTheEditor) {
+  Game g;
+  playFirst(g);
+  g.progress = Progress{};
+  bool exited = false;
+  auto defs = playedList(builtInMain(), Lang::En);
+  defs.push_back(defs[0]);
+  startTestRun(g, defs, 7, [&] { exited = true; });
+  ASSERT_TRUE(g.testRun);
+  EXPECT_EQ(g.testRun->idx, 1);
+  restartChamber(g);  // R in a test run counts no death
+  EXPECT_EQ(g.progress.deaths, 0);
+  endTestRun(g);
+  EXPECT_TRUE(exited);
+  EXPECT_EQ(g.scene, Scene::Editor);
+  EXPECT_FALSE(g.world);
+  Game h;
+  startTestRun(h, {}, 0, {});
+  EXPECT_FALSE(h.testRun);
+}
+
+}  // namespace
+}  // namespace vt

@@ -1,0 +1,95 @@
+#include "cli_common.h"
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "core/store.h"
+#include "core/util.h"
+
+namespace vt::cli {
+
+Args parseArgs(int argc, char** argv) {
+  Args a;
+  // Options that take the next word as their value when written without '='.
+  static const char* valued[] = {"campaign", "chamber", "def", "ticks", "input", "solution", "out", "size", "ratio",
+                                 "data-dir", "from", "to", "scene", "sheet", "intro-time"};
+  for (int i = 1; i < argc; ++i) {
+    std::string s = argv[i];
+    if (s.rfind("--", 0) == 0) {
+      std::string body = s.substr(2);
+      auto eq = body.find('=');
+      if (eq != std::string::npos) {
+        a.opts[body.substr(0, eq)] = body.substr(eq + 1);
+        continue;
+      }
+      bool takes = false;
+      for (const char* v : valued) takes = takes || body == v;
+      if (takes && i + 1 < argc) a.opts[body] = argv[++i];
+      else a.opts[body] = "1";
+    } else if (a.command.empty()) {
+      a.command = s;
+    } else {
+      a.positional.push_back(s);
+    }
+  }
+  return a;
+}
+
+bool readFile(const std::string& path, std::string& out) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) return false;
+  std::ostringstream ss;
+  ss << f.rdbuf();
+  out = ss.str();
+  return true;
+}
+
+bool setUpGame(Game& g, const Args& a) {
+  std::vector<std::string> startArgs;
+  for (const char* k : {"lang", "deathframe", "killdemo", "portalfun"})
+    if (a.has(k)) startArgs.push_back(std::string("--") + k + "=" + a.get(k));
+  std::string campaign = a.get("campaign", "main");
+  if (campaign == "lab") startArgs.push_back("--lab=1");
+  else startArgs.push_back("--locallevels=1");
+  startArgs.push_back("--nointro=1");
+  Params params = parseParams(startArgs);
+  StartOptions so;
+  so.dataDir = a.get("data-dir");
+  so.coarse = a.has("touch");
+  so.systemLanguages = {"en"};
+  startUp(g, params, so);
+  if (so.dataDir.empty()) closeStore();  // the tool never touches a player's progress
+  if (a.has("def")) {
+    std::string text;
+    if (!readFile(a.get("def"), text)) {
+      std::cerr << "cannot read " << a.get("def") << "\n";
+      return false;
+    }
+    Json j = Json::parse(text, nullptr, false);
+    auto d = chamberFromJson(selectTexts(j, currentLang()));
+    if (!d) {
+      std::cerr << a.get("def") << ": not a chamber definition (a JSON object with a non-empty map)\n";
+      return false;
+    }
+    loadDef(g, *d);
+    return true;
+  }
+  if (campaign == "portals") useSet(g, "portals");
+  else if (campaign != "main" && campaign != "lab") {
+    std::cerr << "unknown campaign " << campaign << " (main, portals, lab)\n";
+    return false;
+  }
+  long long n = readInt(a.get("chamber", "1"));
+  if (n < 1 || n > g.camps.count()) {
+    std::cerr << "chamber " << a.get("chamber", "1") << " is not in the " << campaign << " list (1.."
+              << g.camps.count() << ")\n";
+    return false;
+  }
+  g.progress.idx = static_cast<int>(n - 1);
+  g.scene = Scene::Play;
+  loadLevel(g, g.progress.idx);
+  return true;
+}
+
+}  // namespace vt::cli

@@ -1,0 +1,33 @@
+#pragma once
+// Shared pieces of the headless tool's subcommands.
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+
+namespace vt::cli {
+
+// Options of the form --name value or --name=value; bare --flag = "1".
+struct Args {
+  std::string command;
+  std::map<std::string, std::string> opts;
+  std::vector<std::string> positional;
+  bool has(const std::string& k) const { return opts.count(k) != 0; }
+  std::string get(const std::string& k, const std::string& def = "") const {
+    auto it = opts.find(k);
+    return it == opts.end() ? def : it->second;
+  }
+};
+Args parseArgs(int argc, char** argv);
+
+bool readFile(const std::string& path, std::string& out);
+
+// Sets up a game the way the program starts, with the start-up parameters
+// found among the options, a throwaway store unless --data-dir is given,
+// and the chamber chosen by --campaign/--chamber or --def loaded.
+// On a fault prints why on stderr and returns false.
+bool setUpGame(Game& g, const Args& a);
+
+}  // namespace vt::cli

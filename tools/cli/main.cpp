@@ -1,0 +1,58 @@
+// vitrello-cli: the headless runner. Subcommands print worlds, replay
+// solutions, render frames and check the built-in chambers.
+#include <iostream>
+
+#include "app/input_script.h"
+#include "cli_common.h"
+#include "core/util.h"
+
+namespace vt::cli {
+int cmdWorld(const Args& a);
+}
+
+namespace {
+void usage() {
+  std::cerr << "usage: vitrello-cli <command> [options]\n"
+               "  world (--campaign main|portals|lab --chamber N | --def FILE) [--ticks N] [--input FILE]\n"
+               "        [--lang=xx] [--killdemo=CAUSE] [--deathframe=N] [--data-dir DIR]\n";
+}
+}  // namespace
+
+namespace vt::cli {
+
+int cmdWorld(const Args& a) {
+  Game g;
+  if (!setUpGame(g, a)) return 2;
+  Script script;
+  if (a.has("input")) {
+    std::string text, err;
+    if (!readFile(a.get("input"), text)) {
+      std::cerr << "cannot read " << a.get("input") << "\n";
+      return 2;
+    }
+    auto s = parseScript(text, err);
+    if (!s) {
+      std::cerr << a.get("input") << ": " << err << "\n";
+      return 2;
+    }
+    script = *s;
+  }
+  int ticks = static_cast<int>(readInt(a.get("ticks", "0")));
+  ScriptResult r = runScript(g, script, ticks);
+  if (!r.ok) std::cerr << r.failure << "\n";
+  if (!g.world) {
+    std::cout << OrderedJson{{"scene", sceneName(g.scene)}, {"world", nullptr}}.dump(1) << "\n";
+    return 0;
+  }
+  std::cout << worldToJson(*g.world).dump(1) << "\n";
+  return 0;
+}
+
+}  // namespace vt::cli
+
+int main(int argc, char** argv) {
+  vt::cli::Args a = vt::cli::parseArgs(argc, argv);
+  if (a.command == "world") return vt::cli::cmdWorld(a);
+  usage();
+  return a.command.empty() || a.command == "help" ? 0 : 2;
+}
