@@ -9,6 +9,25 @@ namespace vt {
 void step(Game& g);
 // The exit check (phase 27) and the end sequences live in the tick's unit.
 
+// --- tile queries, shared by every topic (motion.cpp) -----------------------
+bool solidAt(const World& w, int c, int r);
+char tileAt(const World& w, int c, int r);  // '\0' outside the map
+bool overlapsSolid(const World& w, const Body& b, double margin);
+int conveyorDir(const World& w, const Body& b);
+bool lineOfSight(const World& w, Point from, Point to);
+bool canSeeBody(const World& w, Point from, const Body& b);
+bool clearShot(const World& w, Point from, Point to, const Body* excluded);
+void moveBody(Game& g, Body& b);
+void pairs(Game& g);
+void wreckSentinel(Game& g, Body& b);
+void unstick(World& w, Body& b);
+void breakGlass(Game& g, int c, int r);
+
+// --- particle spawners (particles.cpp), fed by the effects generator ---------
+void dustPuff(World& w, double x, double y, int count, double push = 0);
+void smokePuff(World& w, double x, double y);
+void burst(World& w, double x, double y, int count, const std::string& colour, double speed);
+
 // --- body motion and tile collision (motion.cpp) --------------------------
 void moveParticles(World& w);           // phase 4
 void tiltsAndSmoke(Game& g);            // phase 8
@@ -28,6 +47,8 @@ void hoverUpdate(Game& g);  // phase 32
 void release(Game& g);      // ends the hold, if any
 
 // --- controls and actuators (actuators.cpp) ---------------------------------
+void removeBody(Game& g, const BodyPtr& b);
+bool inhibited(const World& w, const Body& b);  // the body touches an active inhibitor field
 void fragileFloors(Game& g);   // phase 17
 void controlsPhase(Game& g);   // phase 19: plates, lit receivers, levers -> active
 void triggerStates(Game& g);   // phase 20: inhibitors, sweepers, wall turrets

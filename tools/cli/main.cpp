@@ -8,6 +8,12 @@
 
 namespace vt::cli {
 int cmdWorld(const Args& a);
+// Each subcommand lives in its own file (cmd_<name>.cpp).
+int cmd_replay(const Args& a);
+int cmd_render(const Args& a);
+int cmd_validate(const Args& a);
+int cmd_sheet(const Args& a);
+int cmd_code(const Args& a);
 }
 
 namespace {
@@ -53,6 +59,11 @@ int cmdWorld(const Args& a) {
 int main(int argc, char** argv) {
   vt::cli::Args a = vt::cli::parseArgs(argc, argv);
   if (a.command == "world") return vt::cli::cmdWorld(a);
+  if (a.command == "replay") return vt::cli::cmd_replay(a);
+  if (a.command == "render") return vt::cli::cmd_render(a);
+  if (a.command == "validate") return vt::cli::cmd_validate(a);
+  if (a.command == "sheet") return vt::cli::cmd_sheet(a);
+  if (a.command == "code") return vt::cli::cmd_code(a);
   usage();
   return a.command.empty() || a.command == "help" ? 0 : 2;
 }
