@@ -155,6 +155,7 @@ std::optional<std::string> finish(ArchiveRefresh& r, RefreshTarget& t) {
 std::optional<std::string> startRefresh(ArchiveRefresh& r, RefreshTarget t, const ArchiveConfig& cfg,
                                         const BuiltIns& b, Lang lang, const FetchStarter& start, double nowMs) {
   if (t.levelsReady) return std::string("local");
+  if (r.pending) return std::nullopt;  // one refresh at a time; the running one goes on
   if (!start) {
     if (t.markReady) t.markReady();
     return std::string("bundled");

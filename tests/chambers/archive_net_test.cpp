@@ -294,6 +294,15 @@ TEST_F(NetRefresh, CacheHoldsTheDocumentExactlyAsReceived) {
   EXPECT_EQ(camps.mainLevels[0].name, "CAFF\xC3\x88 \xC3\xA8");
 }
 
+TEST_F(NetRefresh, CacheThatCannotBeWrittenStillLeavesTheDownloadInPlay) {
+  startLists();
+  closeStore();  // every write now fails
+  EXPECT_EQ(run(), "network");
+  EXPECT_EQ(camps.mainLevels.size(), 120u);
+  EXPECT_TRUE(s.logged("camere non salvate in locale: "));
+  EXPECT_TRUE(s.logged("camere: 120 da network, portali 10 da network"));
+}
+
 TEST_F(NetRefresh, FailedDownloadsKeepTheCachedOrBuiltInList) {
   Json mapless = testing::archiveDocument(5);
   mapless[3]["map"] = Json::array();
