@@ -1,4 +1,7 @@
 // Keys and pointers routed by scene, between ticks.
+#include <cmath>
+#include <limits>
+
 #include "sim_fixture.h"
 
 namespace vt {
@@ -206,6 +209,35 @@ TEST(PointerMove, PortalTapCancelledBeyondTwelvePixels) {
   EXPECT_TRUE(p.g.play.portalTap);
   pointerMove(p.g, 3, 112, 101, PointerKind::Touch);
   EXPECT_FALSE(p.g.play.portalTap);
+}
+
+
+TEST(PointerPress, WildCoordinatesAndMissingSubjectAreHarmless) {
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  Play p(kRoom);
+  p.settle();
+  Body& cube = p.body(BodyType::Cube);
+  for (double v : {nan, inf, -inf, 1e300}) {
+    for (PointerKind kind : {PointerKind::Mouse, PointerKind::Touch}) {
+      pointerDown(p.g, 1, v, v, kind);
+      pointerMove(p.g, 1, v, 62, kind);
+      pointerUp(p.g, 1, v, v, kind);
+    }
+  }
+  EXPECT_FALSE(cube.held);
+  pointerDown(p.g, 1, cube.cx(), cube.cy(), PointerKind::Mouse);
+  pointerMove(p.g, 1, nan, inf, PointerKind::Mouse);  // the target keeps its last good point
+  p.ticks(5);
+  EXPECT_TRUE(std::isfinite(cube.x) && std::isfinite(cube.y));
+
+  // A chamber without a start cell: ticks, presses and keys go on quietly.
+  Play empty({"######", "#.c..#", "######"});
+  pointerDown(empty.g, 1, 60, 60, PointerKind::Mouse);
+  keyDown(empty.g, Key::Space, false);
+  empty.ticks(30);
+  EXPECT_EQ(empty.w().t, 30);
+  EXPECT_FALSE(empty.body(BodyType::Cube).held);
 }
 
 }  // namespace
