@@ -2,6 +2,7 @@
 embed(chambers_main ${CMAKE_SOURCE_DIR}/src/chambers/data/main.json)
 embed(chambers_portals ${CMAKE_SOURCE_DIR}/src/chambers/data/portals.json)
 embed(chambers_lab ${CMAKE_SOURCE_DIR}/src/chambers/data/lab.json)
+embed(chambers_catalog ${CMAKE_SOURCE_DIR}/src/chambers/data/catalog.json)
 
 # Built-in chamber solutions: every src/chambers/data/solutions/<campaign>/<N>.txt,
 # named "<campaign>/<N>" in a table that the replay command and the tests read.
