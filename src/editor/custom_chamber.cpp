@@ -226,10 +226,10 @@ char tileAt(const CustomChamber& c, int column, int row) {
 }
 
 CustomChamber blank(int width, int height, std::string_view name) {
-  // Callers keep the size within the limits; a size outside them would put
-  // the start and the exit off the map, so it is brought inside.
-  int w = clamp(width, kMinWidth, maxWidth());
-  int h = clamp(height, kMinHeight, maxHeight());
+  // Callers keep the size within the limits; below the smallest size the
+  // start and the exit would fall off the map, so it is brought up to it.
+  int w = std::max(width, kMinWidth);
+  int h = std::max(height, kMinHeight);
   CustomChamber c = norm(Json::object());
   c.name = std::string(name);
   const std::string wall(static_cast<std::size_t>(w), '#');
