@@ -269,53 +269,53 @@ CustomChamber resize(const CustomChamber& c, int width, int height) {
   return out;
 }
 
-namespace {
-
-std::vector<std::string> transposed(const std::vector<std::string>& lines, std::size_t across) {
-  std::vector<std::string> out(across, std::string(lines.size(), '.'));
-  for (std::size_t r = 0; r < lines.size(); ++r)
-    for (std::size_t c = 0; c < lines[r].size() && c < across; ++c) out[c][r] = lines[r][c];
-  return out;
-}
-
-}  // namespace
-
 CustomChamber resizeFrom(const CustomChamber& c, char side, int delta) {
   bool horizontal = side == 'L' || side == 'R';
   bool far = side == 'R' || side == 'B';
   if (!horizontal && side != 'T' && side != 'B') return c;
-  if (c.rows.empty()) return c;
-  std::size_t longest = 0;
-  for (const std::string& r : c.rows) longest = std::max(longest, r.size());
-  if (longest == 0) return c;
+  if (c.rows.empty() || c.width() == 0) return c;
   int size = horizontal ? c.width() : c.height();
   int target = horizontal ? clamp(size + delta, kMinWidth, maxWidth()) : clamp(size + delta, kMinHeight, maxHeight());
   int change = target - size;
   if (change == 0) return c;
-
-  std::vector<std::string> lines = horizontal ? c.rows : transposed(c.rows, longest);
   const std::size_t n = static_cast<std::size_t>(std::abs(change));
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    std::string& line = lines[i];
-    if (change > 0) {
-      // New cells go just inside the moving wall; along the first and last
-      // line they copy the neighbouring cell so the wall ring stays closed.
-      std::size_t at = far ? static_cast<std::size_t>(std::max(size - 1, 0)) : 1;
-      at = std::min(at, line.size());
-      char fill = '.';
-      if (i == 0 || i + 1 == lines.size()) {
-        std::size_t src = far ? static_cast<std::size_t>(std::max(size - 2, 0)) : 1;
-        if (src < line.size()) fill = line[src];
-      }
-      line.insert(at, n, fill);
-    } else {
-      std::size_t from = far ? static_cast<std::size_t>(std::max(size - 1 - static_cast<int>(n), 0)) : 1;
-      from = std::min(from, line.size());
-      line.erase(from, std::min(n, line.size() - from));
-    }
-  }
+  // Growing puts new cells just inside the moving wall (before the last cell
+  // on the far side, after the first on the near side); along the two edges
+  // that run across the change they copy their neighbour, so the wall ring
+  // stays closed. Shrinking removes the cells just inside the wall.
+  std::size_t growAt = far ? static_cast<std::size_t>(std::max(size - 1, 0)) : 1;
+  std::size_t copyFrom = far ? static_cast<std::size_t>(std::max(size - 2, 0)) : 1;
+  std::size_t cutAt = far ? static_cast<std::size_t>(std::max(size - 1 - static_cast<int>(n), 0)) : 1;
   CustomChamber out = c;
-  out.rows = horizontal ? lines : transposed(lines, static_cast<std::size_t>(target));
+  if (horizontal) {
+    for (std::size_t i = 0; i < out.rows.size(); ++i) {
+      std::string& line = out.rows[i];
+      if (change > 0) {
+        char fill = '.';
+        if ((i == 0 || i + 1 == out.rows.size()) && copyFrom < line.size()) fill = line[copyFrom];
+        line.insert(std::min(growAt, line.size()), n, fill);
+      } else {
+        std::size_t from = std::min(cutAt, line.size());
+        line.erase(from, std::min(n, line.size() - from));
+      }
+    }
+    return out;
+  }
+  // A vertical change works on whole rows: the edges across it are the first
+  // and the last column.
+  std::vector<std::string>& rows = out.rows;
+  if (change > 0) {
+    const std::size_t w = static_cast<std::size_t>(c.width());
+    const std::string& src = rows[std::min(copyFrom, rows.size() - 1)];
+    std::string fresh(w, '.');
+    fresh.front() = src.empty() ? '.' : src[0];
+    fresh.back() = w - 1 < src.size() ? src[w - 1] : '.';
+    rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(growAt, rows.size())), n, fresh);
+  } else {
+    std::size_t from = std::min(cutAt, rows.size());
+    rows.erase(rows.begin() + static_cast<std::ptrdiff_t>(from),
+               rows.begin() + static_cast<std::ptrdiff_t>(from + std::min(n, rows.size() - from)));
+  }
   return out;
 }
 
