@@ -135,6 +135,7 @@ std::string hex16(const unsigned char* b) {
 
 int maxWidth() { return limits().first; }
 int maxHeight() { return limits().second; }
+std::string limitsNote() { return fmt("fino a %1 × %2, la più grande delle 200", maxWidth(), maxHeight()); }
 
 std::string newId() {
   unsigned char b[16];

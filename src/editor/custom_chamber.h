@@ -57,6 +57,8 @@ inline constexpr int kMinWidth = 10;
 inline constexpr int kMinHeight = 8;
 int maxWidth();
 int maxHeight();
+// The note beside the room-size steppers, translated.
+std::string limitsNote();
 
 // A new identifier: a random version-4 UUID in upper case (32 upper-case
 // hexadecimal digits when no random source is available).

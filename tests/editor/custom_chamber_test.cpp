@@ -36,6 +36,9 @@ TEST(CustomChamber, LimitsComeFromTheBuiltInChambersAndNeverFallBelowTenByEight)
   EXPECT_GE(maxHeight(), kMinHeight);
   EXPECT_GE(maxWidth(), 33);  // the first built-in chamber alone is 33 x 14
   EXPECT_GE(maxHeight(), 14);
+  setCurrentLang(Lang::It);
+  EXPECT_EQ(limitsNote(), "fino a " + std::to_string(maxWidth()) + " × " + std::to_string(maxHeight()) +
+                              ", la più grande delle 200");
 }
 
 TEST(CustomChamber, IdsAreUpperCaseVersion4UuidsAndDistinct) {
