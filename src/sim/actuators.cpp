@@ -129,14 +129,14 @@ void removeBody(Game& g, const BodyPtr& b, const std::string& colour) {
   burst(w, b->cx(), b->cy(), 16, colour, 6);
 }
 
-bool inhibitedAt(const World& w, double x, double y) {
+bool inhibited(const World& w, double x, double y) {
   int c = static_cast<int>(std::floor(x / 40)), r = static_cast<int>(std::floor(y / 40));
   if (tileAt(w, c, r) != 'n') return false;
   auto it = w.inhibitors.find('n');
   return it == w.inhibitors.end() || it->second.on;
 }
 
-bool inhibited(const World& w, const Body& b) { return inhibitedAt(w, b.cx(), b.cy()); }
+bool inhibited(const World& w, const Body& b) { return inhibited(w, b.cx(), b.cy()); }
 
 void fragileFloors(Game& g) {
   World& w = *g.world;

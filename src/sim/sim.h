@@ -72,7 +72,7 @@ Point grabOffset(const Game& g, Point p);
 // Takes a body out of the chamber with a burst of `colour`: violet (a field)
 // zaps, anything else (acid) hisses.
 void removeBody(Game& g, const BodyPtr& b, const std::string& colour = "rgba(170,140,255,");
-bool inhibitedAt(const World& w, double x, double y);  // the tile under the point is a live inhibitor field
+bool inhibited(const World& w, double x, double y);  // the tile under the point is a live inhibitor field
 bool inhibited(const World& w, const Body& b);  // the body's centre is inhibited
 void fragileFloors(Game& g);   // phase 17
 void controlsPhase(Game& g);   // phase 19: plates, lit receivers, levers -> active

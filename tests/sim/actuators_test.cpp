@@ -504,10 +504,10 @@ TEST_F(SimTest, TubeMouthTakesOnlyCentresWellInsideAndNeverTheSubject) {
 TEST_F(SimTest, InhibitedFollowsTheFieldState) {
   load({"#####", "#Pnn#", "#.1.#", "#####"}, R"({"inhibitors":{"n":["1"]}})");
   still();
-  EXPECT_TRUE(inhibitedAt(w(), 2 * 40 + 1, 41));
-  EXPECT_TRUE(inhibitedAt(w(), 3 * 40 + 39, 79));
-  EXPECT_FALSE(inhibitedAt(w(), 4 * 40 + 1, 41));
-  EXPECT_FALSE(inhibitedAt(w(), 2 * 40 + 1, 81));
+  EXPECT_TRUE(inhibited(w(), 2 * 40 + 1, 41));
+  EXPECT_TRUE(inhibited(w(), 3 * 40 + 39, 79));
+  EXPECT_FALSE(inhibited(w(), 4 * 40 + 1, 41));
+  EXPECT_FALSE(inhibited(w(), 2 * 40 + 1, 81));
   BodyPtr cube = add(BodyType::Cube, 2 * 40 + 2, 40 + 4);
   EXPECT_TRUE(inhibited(w(), *cube));
   add(BodyType::Cube, 2 * 40 + 2, 2 * 40 + 4);  // presses plate 1

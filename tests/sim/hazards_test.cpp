@@ -155,6 +155,10 @@ const std::vector<std::string> kRange = {
 };
 
 TEST_F(SimTest, SentinelSightRange) {
+  // The Subject's centre is (180, 220), with open space all around.
+  std::vector<std::string> room(12, "#......................#");
+  room[0] = room[11] = std::string(24, '#');
+  room[5][4] = 'P';
   struct Case {
     const char* what;
     double ex, ey;  // where the eye is, relative to the Subject's centre
@@ -164,10 +168,11 @@ TEST_F(SimTest, SentinelSightRange) {
       {"360 to the side", 360, 0, false},
       {"159 above", 100, -159, true},
       {"160 above", 100, -160, false},
-      {"159 below, behind", -40, 159, true},
+      {"159 below", 40, 159, true},
+      {"on the left", -100, 0, true},
   };
   for (const Case& c : cases) {
-    load(kRange);
+    load(room);
     Point pc{subject().cx(), subject().cy()};
     BodyPtr s = add(BodyType::Turret, pc.x + c.ex - 15, pc.y + c.ey - 12);
     w().t = 1;
@@ -178,7 +183,7 @@ TEST_F(SimTest, SentinelSightRange) {
       EXPECT_EQ(s->dir, c.ex > 0 ? -1 : 1) << c.what;
     }
   }
-  EXPECT_EQ(rec.count("beep"), 3);
+  EXPECT_EQ(rec.count("beep"), 4);
 }
 
 TEST_F(SimTest, WallTurretLooksOnlyWhereItFaces) {
@@ -411,21 +416,21 @@ class Deaths : public SimTest {
 
 TEST_F(Deaths, CausesCarryTheirTextAndKick) {
   setCurrentLang(Lang::En);
+  // Three captions are kept in Italian in every language.
   struct Case {
     const char* cause;
-    const char* italian;
-    bool translated;
+    const char* text;
     double kick;
   } cases[] = {
-      {"beam", "Esposizione al fascio.", false, 4},
-      {"sweep", "Intercettato dal fascio del faro.", true, 4},
-      {"spikes", "Spuntoni. Il protocollo li definisce «deterrenti passivi».", true, 6},
-      {"acid", "Immersione in soluzione corrosiva.", false, 3},
-      {"shot", "Colpito da una sentinella.", true, 6},
-      {"turret", "Colpito da una torretta a muro.", true, 8},
-      {"door", "Schiacciato da una porta in chiusura.", true, 9},
-      {"platform", "Schiacciato da una piattaforma in movimento.", true, 10},
-      {"object", "Schiacciato da un oggetto in caduta.", false, 10},
+      {"beam", "Esposizione al fascio.", 4},
+      {"sweep", "Intercepted by the sweeper beam.", 4},
+      {"spikes", "Spikes. Protocol calls them \"passive deterrents\".", 6},
+      {"acid", "Immersione in soluzione corrosiva.", 3},
+      {"shot", "Hit by a sentinel.", 6},
+      {"turret", "Hit by a wall turret.", 8},
+      {"door", "Crushed by a closing door.", 9},
+      {"platform", "Crushed by a moving platform.", 10},
+      {"object", "Schiacciato da un oggetto in caduta.", 10},
   };
   for (const Case& c : cases) {
     load({"#####", "#P..#", "#####"});
@@ -434,7 +439,7 @@ TEST_F(Deaths, CausesCarryTheirTextAndKick) {
     EXPECT_TRUE(w().dead);
     EXPECT_EQ(w().deadT, 0);
     // Three captions are kept in Italian in every language.
-    EXPECT_EQ(w().deathCause, c.translated ? translate(c.italian) : std::string(c.italian)) << c.cause;
+    EXPECT_EQ(w().deathCause, c.text) << c.cause;
     EXPECT_EQ(g.play.shake, c.kick) << c.cause;
   }
   g.play.shake = 20;
@@ -524,6 +529,7 @@ TEST_F(Deaths, KilldemoGivesEachCauseItsRecord) {
 // The start-up parameter through the headless tool: the Subject of the first
 // chamber dies 1.5 s in, and the frozen world shows the record.
 TEST(KilldemoTool, EveryCauseThroughTheStartUpParameter) {
+  setCurrentLang(Lang::En);  // the tool plays in English
   std::string dir = ::testing::TempDir() + "/vt_killdemo";
   std::filesystem::create_directories(dir);
   for (const char* cause : {"beam", "sweep", "spikes", "acid", "shot", "turret", "door", "platform", "object"}) {
@@ -542,6 +548,7 @@ TEST(KilldemoTool, EveryCauseThroughTheStartUpParameter) {
     EXPECT_EQ(j["deathCause"], deathText(cause));
     EXPECT_EQ(j["deadT"].get<int>(), 120 - 90 + 1) << "killed before the 90th tick (1.5 s) ran";
   }
+  setCurrentLang(Lang::It);
 }
 
 }  // namespace
