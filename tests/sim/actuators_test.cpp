@@ -542,3 +542,22 @@ TEST_F(SimTest, ActuatorsReadTheirListsAsTheyShould) {
 
 }  // namespace
 }  // namespace vt::simtest
+
+namespace vt::simtest {
+namespace {
+
+// With the whole tick: a heavy cube on a fragile floor falls through it on
+// the 22nd tick of load.
+TEST_F(SimTest, HeavyCubeFallsThroughAFragileFloor) {
+  load({"#######", "#.....#", "#P.F..#", "#.....#", "#######"});
+  BodyPtr heavy = add(BodyType::Heavy, 3 * 40 + 2, 2 * 40 - 36);
+  for (int i = 0; i < 21; ++i) step(g);
+  EXPECT_EQ(heavy->y, 2 * 40 - 36) << "resting on the floor while it cracks";
+  step(g);
+  EXPECT_EQ(w().tile(3, 2), '.');
+  for (int i = 0; i < 30; ++i) step(g);
+  EXPECT_EQ(heavy->y + heavy->h, 4 * 40) << "landed on the floor below";
+}
+
+}  // namespace
+}  // namespace vt::simtest

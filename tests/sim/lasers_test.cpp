@@ -267,3 +267,27 @@ TEST_F(SimTest, SweeperStopsOnBodiesBurnsSentinelsAndLightsNoReceiver) {
 
 }  // namespace
 }  // namespace vt::simtest
+
+namespace vt::simtest {
+namespace {
+
+// With the whole tick: the Subject walks into a beam falling from the ceiling.
+TEST_F(SimTest, WalkingIntoABeamKillsOnTheTickItIsCrossed) {
+  load({"##########", "#....v...#", "#........#", "#P.......#", "##########"});
+  keyDown(g, Key::Right, false);
+  int t = 0;
+  while (!w().dead && t < 200) {
+    step(g);
+    ++t;
+  }
+  ASSERT_TRUE(w().dead);
+  EXPECT_EQ(w().deathFx->cause, "beam");
+  EXPECT_EQ(w().deathFx->x, 5 * 40 + 20);
+  EXPECT_EQ(w().deathFx->y, subject().y) << "the beam meets the top of the Subject";
+  EXPECT_EQ(w().deathFx->dy, 1);
+  EXPECT_GT(subject().x + subject().w, 5 * 40 + 20);
+  EXPECT_LT(subject().x + subject().w - subject().vx, 5 * 40 + 20) << "it was clear of the beam a tick before";
+}
+
+}  // namespace
+}  // namespace vt::simtest
