@@ -396,12 +396,7 @@ void startUpTimers(Game& g, double nowMs) {
   if (g.killdemo && nowMs >= g.killdemo->first) {
     std::string cause = g.killdemo->second;
     g.killdemo.reset();
-    static const char* causes[] = {"beam", "sweep", "spikes", "acid", "shot", "turret", "door", "platform", "object"};
-    bool valid = std::find_if(std::begin(causes), std::end(causes), [&](const char* c) { return cause == c; }) != std::end(causes);
-    if (valid && g.world && g.world->player && !g.world->dead) {
-      const Body& p = *g.world->player;
-      die(g, cause, p.cx(), p.cy(), 0, 0);
-    }
+    killdemo(g, cause);
   }
 }
 
