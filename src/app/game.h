@@ -96,6 +96,9 @@ struct Game {
   std::function<Point(double wx, double wy)> worldToScreen;
   // Whether a screen point lies inside the sandbox strip of the title.
   std::function<bool(double sx, double sy)> inSandboxStrip;
+  // Left edge and width of the world strip in screen pixels (simX, simW),
+  // from the drawing side; absent until a view exists.
+  std::function<std::pair<double, double>()> worldStrip;
 
   bool sheetOpen() const { return sheet != Sheet::None; }
   bool inTestRun() const { return testRun.has_value(); }
