@@ -96,9 +96,11 @@ struct Game {
   std::function<Point(double wx, double wy)> worldToScreen;
   // Whether a screen point lies inside the sandbox strip of the title.
   std::function<bool(double sx, double sy)> inSandboxStrip;
-  // Left edge and width of the world strip in screen pixels (simX, simW),
-  // from the drawing side; absent until a view exists.
-  std::function<std::pair<double, double>()> worldStrip;
+  // The world strip on screen (logical pixels), set by the view; a width of
+  // 0 means no view yet and the strip is taken as the World itself.
+  double simX = 0, simW = 0;
+  // Key and pointer presses during the intro go here and nowhere else.
+  std::function<void()> introPress;
 
   bool sheetOpen() const { return sheet != Sheet::None; }
   bool inTestRun() const { return testRun.has_value(); }

@@ -35,10 +35,14 @@ bool footing(const World& w, int c, int r, int nx, int ny) {
 
 bool joystickFree(const Game& g) { return !g.play.joy.has_value(); }
 
-// Left half of the world strip, where a touch steers.
+// Left half of the world strip, where a touch steers. Without a view the
+// World itself is the strip.
 bool leftHalf(const Game& g, double sx) {
-  if (!g.worldStrip) return false;
-  auto [x, wdt] = g.worldStrip();
+  double x = 0, wdt = g.world ? g.world->cols * 40.0 : 0;
+  if (g.simW > 0) {
+    x = g.simX;
+    wdt = g.simW;
+  }
   return sx - x < 0.5 * wdt;
 }
 
@@ -68,14 +72,16 @@ bool takesPortal(const World& w, int c, int r) {
   }
 }
 
-bool aimableSurface(const World& w, int c, int r) {
-  switch (w.tile(c, r)) {
+bool aimableSurface(const World& w, char tile) {
+  switch (tile) {
     case 'w':
     case 'k': return true;
     case '#': return w.wallsTakePortals;
     default: return false;
   }
 }
+
+bool aimableSurface(const World& w, int c, int r) { return aimableSurface(w, w.tile(c, r)); }
 
 bool grillBlocks(const World& w, int c, int r) {
   if (w.tile(c, r) != '%') return false;
@@ -84,10 +90,7 @@ bool grillBlocks(const World& w, int c, int r) {
   return false;
 }
 
-bool portalMode(const Game& g) {
-  if (g.sandboxActive) return g.titlePortal;
-  return g.camps.portals();
-}
+bool portalMode(const Game& g) { return g.world && (g.world->portalSet || (g.sandboxActive && g.titlePortal)); }
 
 // --- the shot ------------------------------------------------------------------
 
@@ -351,18 +354,10 @@ bool portalPress(Game& g, int id, double sx, double sy, Point p, bool touch) {
   return false;
 }
 
-void portalTapMove(Game& g, int id, double sx, double sy) {
-  auto& tap = g.play.portalTap;
-  if (tap && tap->id == id && std::hypot(sx - tap->sx, sy - tap->sy) > kTapCancel) tap.reset();
-}
-
-void resolvePortalTap(Game& g, int id, double sx, double sy) {
-  // A release far from the press is a drag even when no move reported it.
-  portalTapMove(g, id, sx, sy);
-  auto& slot = g.play.portalTap;
-  if (!slot || slot->id != id) return;
-  PortalTap tap = *slot;
-  slot.reset();
+void resolvePortalTap(Game& g) {
+  if (!g.play.portalTap) return;
+  PortalTap tap = *g.play.portalTap;
+  g.play.portalTap.reset();
   if (!g.world || !g.world->player) return;
   World& w = *g.world;
   if (w.t - tap.t > kTapWindow || w.dead || w.winT > 0) return;

@@ -11,10 +11,8 @@ namespace vt {
 
 // Range of a portal shot in world units.
 inline constexpr double kShotRange = 1600;
-// A pending tap resolves only within this many ticks of its press, and is
-// dropped once its pointer strays this many screen pixels from the press.
+// A pending tap resolves only within this many ticks of its press.
 inline constexpr int kTapWindow = 15;
-inline constexpr double kTapCancel = 12;
 
 // What a shot met: the tile, the normal of the face it crossed into that tile
 // (pointing back toward the shooter), the ray length to that face.
@@ -26,7 +24,11 @@ struct ShotHit {
   bool blocked = false;  // stopped by a grill that is on
 };
 
+// The portal campaign, or the title sandbox in its portal layout.
+bool portalMode(const Game& g);
 bool takesPortal(const World& w, int c, int r);
+// A tile a press may aim a portal at (also when it does not take one now).
+bool aimableSurface(const World& w, int c, int r);
 bool grillBlocks(const World& w, int c, int r);
 
 // Walks the grid from `from` toward (x, y); none when the target is closer

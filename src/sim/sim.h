@@ -73,20 +73,14 @@ void bulletsPhase(Game& g);    // phase 31
 void die(Game& g, const std::string& cause, double x, double y, double dx, double dy);
 
 // --- portals (portals.cpp) --------------------------------------------------
-// The portal campaign, or the title sandbox in its portal layout.
-bool portalMode(const Game& g);
-// A tile a press may aim a portal at (also when it does not take one now).
-bool aimableSurface(const World& w, int c, int r);
-// Pointer press rule of the portal gun; true when the press was used.
-bool portalPress(Game& g, int id, double sx, double sy, Point world, bool touch);
-// Release of a pointer: resolves its pending portal tap, if any.
-void resolvePortalTap(Game& g, int id, double sx, double sy);
-// Move of a pointer: drops its pending portal tap once it strays too far.
-void portalTapMove(Game& g, int id, double sx, double sy);
-// Tried by collideTiles on the first solid tile (c, r) a body overlaps while
-// moving along x (alongX) or y with velocity v; true when it teleported.
+void portalUpkeep(Game& g);
+// Tried by collideTiles when a body runs into tile (c, r) along an axis at
+// velocity v; true when the body went through a portal.
 bool enterPortal(Game& g, Body& b, int c, int r, bool alongX, double v);
-void portalUpkeep(Game& g);  // phase 21, after panels and grills
+// Used by the pointer routing in portal mode.
+bool aimableSurface(const World& w, char tile);
+bool portalPress(Game& g, int id, double sx, double sy, Point p, bool touch);
+void resolvePortalTap(Game& g);  // release of the pending tap's pointer
 
 // --- input handlers (subject.cpp), run between ticks -------------------------
 void keyDown(Game& g, Key k, bool repeat);

@@ -42,7 +42,8 @@ struct PortalGame {
     g.intro = false;
     g.scene = Scene::Play;
     // The world strip is a 1000-pixel screen; its left half steers on touch.
-    g.worldStrip = [] { return std::pair<double, double>{0, 1000}; };
+    g.simX = 0;
+    g.simW = 1000;
     loadLevel(g, 0);
   }
   ~PortalGame() { setAudio(nullptr); }

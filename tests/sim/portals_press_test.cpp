@@ -57,7 +57,7 @@ TEST(PortalPress, ClickOnTheSubjectSwitchesColourOnAQuickRelease) {
     ASSERT_TRUE(portalPress(f.g(), 3, kRightX, 200, onSubject, false));
     ASSERT_TRUE(f.g().play.portalTap);
     f.pg.w().t += c.heldTicks;
-    resolvePortalTap(f.g(), 3, kRightX, 200);
+    resolvePortalTap(f.g());
     EXPECT_FALSE(f.g().play.portalTap);
     EXPECT_EQ(f.g().play.portalColor != before, c.switched) << c.heldTicks;
   }
@@ -68,13 +68,11 @@ TEST(PortalPress, ClickOnTheSubjectSwitchesColourOnAQuickRelease) {
 TEST(PortalPress, TouchOnTheLeftHalfSteersAndFiresOnlyOnAQuickStillTap) {
   struct Case {
     int heldTicks;
-    double moveBy;  // screen pixels the finger strays before lifting
     bool dead, won;
     bool fired;
   } cases[] = {
-      {0, 0, false, false, true},   {15, 0, false, false, true},  {16, 0, false, false, false},
-      {5, 12, false, false, true},  {5, 13, false, false, false}, {5, 0, true, false, false},
-      {5, 0, false, true, false},
+      {0, false, false, true}, {15, false, false, true}, {16, false, false, false},
+      {5, true, false, false}, {5, false, true, false},
   };
   for (const Case& c : cases) {
     Fixture f;
@@ -84,11 +82,10 @@ TEST(PortalPress, TouchOnTheLeftHalfSteersAndFiresOnlyOnAQuickStillTap) {
     EXPECT_EQ(f.g().play.joy->id, 7);
     EXPECT_FALSE(f.pg.portal(0));
     f.pg.w().t += c.heldTicks;
-    if (c.moveBy > 0) portalTapMove(f.g(), 7, kLeftX + c.moveBy, 300);
     f.pg.w().dead = c.dead;
     f.pg.w().winT = c.won ? 1 : 0;
-    resolvePortalTap(f.g(), 7, kLeftX + c.moveBy, 300);
-    EXPECT_EQ(f.pg.portal(0).has_value(), c.fired) << c.heldTicks << " " << c.moveBy << " " << c.dead << c.won;
+    resolvePortalTap(f.g());
+    EXPECT_EQ(f.pg.portal(0).has_value(), c.fired) << c.heldTicks << " " << c.dead << c.won;
     EXPECT_FALSE(f.g().play.portalTap);
   }
 }
@@ -113,9 +110,7 @@ TEST(PortalPress, TouchTapsOnOwnPortalOrSubject) {
   ASSERT_TRUE(f.g().play.portalTap);
   EXPECT_EQ(f.g().play.portalTap->close, 0);
   EXPECT_TRUE(f.pg.portal(0));
-  resolvePortalTap(f.g(), 9, kLeftX, 300);  // another pointer: nothing
-  EXPECT_TRUE(f.pg.portal(0));
-  resolvePortalTap(f.g(), 4, kLeftX, 300);
+  resolvePortalTap(f.g());
   EXPECT_FALSE(f.pg.portal(0));
   f.g().play.joy.reset();
 
@@ -124,7 +119,7 @@ TEST(PortalPress, TouchTapsOnOwnPortalOrSubject) {
   Body& s = f.pg.subject();
   ASSERT_TRUE(portalPress(f.g(), 5, kRightX, 300, {s.x - 13, s.y - 13}, true));
   EXPECT_TRUE(f.g().play.joy);
-  resolvePortalTap(f.g(), 5, kRightX, 300);
+  resolvePortalTap(f.g());
   EXPECT_EQ(f.g().play.portalColor, 1);
 }
 

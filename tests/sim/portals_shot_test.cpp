@@ -36,20 +36,17 @@ TEST(PortalSurfaces, WhichTilesTakeAimAndBlock) {
   }
 }
 
-TEST(PortalMode, CampaignOrSandboxInPortalLayout) {
+TEST(PortalMode, CampaignChamberOrSandboxInPortalLayout) {
   PortalGame pg({"P.."});
   struct Case {
-    const char* set;
-    bool sandbox, titlePortal, mode;
-  } cases[] = {{"portals", false, false, true},
-               {"main", false, false, false},
-               {"main", true, true, true},
-               {"main", true, false, false}};
+    bool portalSet, sandbox, titlePortal, mode;
+  } cases[] = {{true, false, false, true}, {false, false, false, false}, {false, true, true, true},
+               {false, true, false, false}, {false, false, true, false}};
   for (const Case& c : cases) {
-    pg.g.camps.levelSet = c.set;
+    pg.w().portalSet = c.portalSet;
     pg.g.sandboxActive = c.sandbox;
     pg.g.titlePortal = c.titlePortal;
-    EXPECT_EQ(portalMode(pg.g), c.mode) << c.set << " " << c.sandbox << " " << c.titlePortal;
+    EXPECT_EQ(portalMode(pg.g), c.mode) << c.portalSet << " " << c.sandbox << " " << c.titlePortal;
   }
 }
 
