@@ -59,6 +59,15 @@ struct PortalGame {
     s.x = x - 4 - s.w / 2;
     s.y = y + 6 - s.h / 2;
   }
+  // The n-th body of a type other than the Subject.
+  Body& body(BodyType t, int n = 0) {
+    for (auto& b : g.world->bodies)
+      if (b->type == t && n-- == 0) return *b;
+    return *g.world->player;
+  }
+  void ticks(int n) {
+    for (int i = 0; i < n && g.world; ++i) step(g);
+  }
   const std::optional<Portal>& portal(int i) { return g.world->portals[static_cast<std::size_t>(i)]; }
   void place(int colour, int c, int r, int nx, int ny) {
     g.world->portals[static_cast<std::size_t>(colour)] = mkPortal(colour, c, r, nx, ny, g.world->t);

@@ -125,3 +125,49 @@ TEST(PortalPress, TouchTapsOnOwnPortalOrSubject) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+// Through the real pointer handlers (screen = world here, the strip 1000 wide).
+TEST(PortalInput, TouchTapOnTheLeftHalfFiresOnlyWhenQuickAndStill) {
+  struct Case {
+    int heldTicks;
+    double moveBy;  // screen pixels the finger strays before lifting
+    bool fired;
+  } cases[] = {{3, 0, true}, {15, 0, true}, {16, 0, false}, {3, 12, true}, {3, 13, false}};
+  for (const Case& c : cases) {
+    Fixture f;
+    pointerDown(f.g(), 7, kOnWall.x, kOnWall.y, PointerKind::Touch);
+    ASSERT_TRUE(f.g().play.joy);
+    f.pg.ticks(c.heldTicks);
+    if (c.moveBy > 0) pointerMove(f.g(), 7, kOnWall.x, kOnWall.y + c.moveBy, PointerKind::Touch);
+    pointerUp(f.g(), 7, kOnWall.x, kOnWall.y + c.moveBy, PointerKind::Touch);
+    EXPECT_EQ(f.pg.portal(0).has_value(), c.fired) << c.heldTicks << " " << c.moveBy;
+    EXPECT_FALSE(f.g().play.joy);
+    EXPECT_FALSE(f.g().play.portalTap);
+  }
+}
+
+TEST(PortalInput, ClicksOnTheSubjectAndOnAWallBesideACube) {
+  Fixture f;
+  Body& s = f.pg.subject();
+  pointerDown(f.g(), 1, s.cx(), s.cy(), PointerKind::Mouse);
+  pointerUp(f.g(), 1, s.cx(), s.cy(), PointerKind::Mouse);
+  EXPECT_EQ(f.g().play.portalColor, 1);
+  // A cube resting against the white wall: a click on the wall 3 units from
+  // it fires a portal rather than lifting the cube.
+  auto cube = mk(BodyType::Cube, 9, 3);
+  cube->x = 400 - 36;
+  f.pg.w().bodies.insert(f.pg.w().bodies.begin(), cube);
+  pointerDown(f.g(), 1, 403, cube->cy(), PointerKind::Mouse);
+  EXPECT_FALSE(cube->held);
+  ASSERT_TRUE(f.pg.portal(1));
+  // The same click on the cube itself lifts it.
+  pointerUp(f.g(), 1, 403, cube->cy(), PointerKind::Mouse);
+  pointerDown(f.g(), 1, cube->cx(), cube->cy(), PointerKind::Mouse);
+  EXPECT_TRUE(cube->held);
+}
+
+}  // namespace
+}  // namespace vt
