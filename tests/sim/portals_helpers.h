@@ -33,11 +33,15 @@ struct PortalGame {
   Game g;
   SoundLog sounds;
 
-  explicit PortalGame(std::vector<std::string> map, const char* extra = "{}") {
+  explicit PortalGame(std::vector<std::string> map, const char* extra = "{}")
+      : PortalGame(kFromDef, chamber(std::move(map), extra)) {}
+  struct FromDef {};
+  static constexpr FromDef kFromDef{};
+  PortalGame(FromDef, ChamberDef def) {
     closeStore();
     setAudio(&sounds);
     g.camps.local = true;
-    g.camps.portalLevels = {chamber(std::move(map), extra)};
+    g.camps.portalLevels = {std::move(def)};
     g.camps.levelSet = "portals";
     g.intro = false;
     g.scene = Scene::Play;
