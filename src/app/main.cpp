@@ -35,13 +35,17 @@ int main(int argc, char** argv) {
   StartOptions so;
   so.dataDir = dataDir;
   startUp(g, params, so);
+  auto nowMs = [] {
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 / static_cast<double>(SDL_GetPerformanceFrequency());
+  };
+  // The program's assets are compiled in, so they are loaded by now.
+  refreshLevels(g, curlFetchStarter(), nowMs(), archiveConfig(params.values));
   bool running = true;
   while (running) {
     SDL_Event e;
     while (SDL_PollEvent(&e))
       if (e.type == SDL_QUIT) running = false;
-    double now = static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
-                 static_cast<double>(SDL_GetPerformanceFrequency());
+    double now = nowMs();
     startUpTimers(g, now);
     frame(g, now, [&] {
       SDL_SetRenderDrawColor(ren, 0, 0, 0, 255);
