@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/store.h"
 #include "core/util.h"
+#include "sim/portals.h"
 #include "sim/sim.h"
 
 namespace vt {
@@ -179,7 +180,8 @@ void setTitlePortal(Game& g, bool on) {
   if (g.sandboxActive && g.world) {
     g.world->wallsTakePortals = on;
     if (!on) {
-      // Portal bursts are drawn by the particle code; the portals simply go.
+      for (const auto& p : g.world->portals)
+        if (p) burstPortal(g, *p, 12, 4);
       g.world->portals = {};
       g.world->shot.reset();
     }
