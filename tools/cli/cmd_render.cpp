@@ -68,6 +68,8 @@ int cmd_render(const Args& a) {
   }
   Game g;
   if (!setUpGame(g, a)) return 2;
+  // A definition file drawn as a chamber of the portal campaign.
+  if (a.has("def") && a.get("campaign") == "portals" && g.world) g.world->portalSet = true;
   Script script;
   if (a.has("input")) {
     std::string text, err;
