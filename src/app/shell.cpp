@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -30,6 +31,7 @@ namespace vt {
 namespace {
 
 const char* kStartFailed = "avvio di Vitrello fallito";
+constexpr int kMinW = 640, kMinH = 400;
 
 std::optional<Key> keyFromScancode(SDL_Scancode sc) {
   switch (sc) {
@@ -132,7 +134,13 @@ struct Shell {
     int ww = 0, wh = 0, dw = 0, dh = 0;
     SDL_GetWindowSize(win, &ww, &wh);
     if (SDL_GetRendererOutputSize(ren, &dw, &dh) != 0 || ww <= 0) dw = ww;
-    double ratio = ww > 0 ? static_cast<double>(dw) / ww : 1.0;
+    double ratio = ww > 0 ? std::max(1.0, static_cast<double>(dw) / ww) : 1.0;
+    // Without a window manager nothing holds the minimum size for us.
+    if ((ww < kMinW || wh < kMinH) && !(SDL_GetWindowFlags(win) & SDL_WINDOW_MINIMIZED)) {
+      ww = std::max(ww, kMinW);
+      wh = std::max(wh, kMinH);
+      SDL_SetWindowSize(win, ww, wh);
+    }
     gfx::surface() = gfx::makeMetrics(ww, wh, ratio);
   }
 
@@ -222,6 +230,14 @@ struct Shell {
     }
   }
 
+  void writeScreenshot() {
+    cairo_surface_flush(canvas.surface);
+    if (cairo_surface_write_to_png(canvas.surface, opts.screenshot.c_str()) != CAIRO_STATUS_SUCCESS) {
+      std::fprintf(stderr, "cannot write %s\n", opts.screenshot.c_str());
+      exitCode = 1;
+    }
+  }
+
   // One drawn frame: draw, upload, present; returns the drawing time in ms.
   double drawOne() {
     const gfx::SurfaceMetrics& m = gfx::surface();
@@ -233,13 +249,7 @@ struct Shell {
     gfx::drawFrame(canvas.cr, *g, m, nowMs() / 1000.0, &gfx::stillCache(), gfx::frameState());
     double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     ++drawnFrames;
-    if (!opts.screenshot.empty() && drawnFrames == opts.screenshotFrame) {
-      cairo_surface_flush(canvas.surface);
-      if (cairo_surface_write_to_png(canvas.surface, opts.screenshot.c_str()) != CAIRO_STATUS_SUCCESS) {
-        std::fprintf(stderr, "cannot write %s\n", opts.screenshot.c_str());
-        exitCode = 1;
-      }
-    }
+    if (!opts.screenshot.empty() && drawnFrames == opts.screenshotFrame) writeScreenshot();
     canvas.upload();
     SDL_RenderClear(ren);
     SDL_RenderCopy(ren, canvas.texture, nullptr, nullptr);
@@ -309,7 +319,7 @@ int runShell(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
-  SDL_SetWindowMinimumSize(sh.win, 640, 400);
+  SDL_SetWindowMinimumSize(sh.win, kMinW, kMinH);
   if (SDL_Surface* icon = iconSurface(256)) {
     SDL_SetWindowIcon(sh.win, icon);
     SDL_FreeSurface(icon);
@@ -366,11 +376,13 @@ int runShell(int argc, char** argv) {
         handShown = hand;
       }
     } else {
-      // Nothing was due: sleep until the next drawing could be, or an event.
+      // Nothing was due: sleep until the next drawing could be.
       double wait = 1000.0 / 60.0 - 2 - (sh.nowMs() - g.clock.lastDraw);
-      SDL_WaitEventTimeout(nullptr, std::max(1, static_cast<int>(wait)));
+      SDL_Delay(static_cast<Uint32>(std::max(1, static_cast<int>(wait))));
     }
   }
+  // Without a frame number the screenshot is the last frame drawn.
+  if (!sh.opts.screenshot.empty() && sh.opts.screenshotFrame == 0 && sh.canvas.surface) sh.writeScreenshot();
   int code = sh.exitCode;
   sh.canvas.release();
   SDL_DestroyRenderer(sh.ren);

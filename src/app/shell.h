@@ -11,7 +11,7 @@ struct ShellOptions {
   std::string dataDir;            // --data-dir=DIR: where the store lives
   bool touch = false;             // --touch: a finger is the primary pointer
   std::string screenshot;         // --screenshot=FILE: PNG of one drawn frame
-  long long screenshotFrame = 1;  // --screenshot-frame=N: which drawn frame (from 1)
+  long long screenshotFrame = 0;  // --screenshot-frame=N: which drawn frame (from 1); 0: the last
   long long quitAfterFrames = 0;  // --quit-after-frames=N: end after N drawn frames
 };
 // Takes the shell's options out of `args`; the rest go to `rest`. A bad
