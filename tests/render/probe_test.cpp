@@ -266,3 +266,40 @@ TEST(Cells, SpikesPointAwayFromTheirMount) {
 
 }  // namespace
 }  // namespace vt
+
+namespace vt {
+namespace {
+
+// Pixels of a colour inside a rectangle of an image.
+int countColour(const testing::Image& img, int x0, int y0, int x1, int y1, const testing::Pixel& c, int tol) {
+  int n = 0;
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x) {
+      testing::Pixel p = img.at(x, y);
+      n += std::abs(p.r - c.r) <= tol && std::abs(p.g - c.g) <= tol && std::abs(p.b - c.b) <= tol;
+    }
+  return n;
+}
+
+TEST(PerfOverlay, DrawsItsLineInTheColourOfTheRate) {
+  struct Case {
+    double fps;
+    const char* colour;
+    const char* other;
+  } cases[] = {{58, "#9fe870", "#ff8a3d"}, {30, "#ff8a3d", "#9fe870"}, {0, "#9fe870", "#ff8a3d"}};
+  for (const Case& c : cases) {
+    Game g;
+    testing::playMap(g, kProbeMap);
+    g.perf.shown = true;
+    g.perf.fps = c.fps;
+    auto img = testing::renderFrame(g, 1280, 720, 1, nullptr);
+    // The line sits in a darkened box from (6, 6), 20 high.
+    EXPECT_GT(countColour(img, 12, 8, 400, 26, hexPixel(c.colour), 0), 30) << c.fps;
+    EXPECT_EQ(countColour(img, 12, 8, 400, 26, hexPixel(c.other), 0), 0) << c.fps;
+    // Nothing of it below the box.
+    EXPECT_EQ(countColour(img, 12, 27, 400, 40, hexPixel(c.colour), 0), 0) << c.fps;
+  }
+}
+
+}  // namespace
+}  // namespace vt

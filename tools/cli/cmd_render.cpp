@@ -41,8 +41,8 @@ int writePng(cairo_surface_t* s, const std::string& out) {
 int cmd_render(const Args& a) {
   if (!a.has("out")) {
     std::cerr << "usage: vitrello-cli render (--campaign C --chamber N | --def FILE) [--ticks N] [--input FILE]\n"
-                 "       [--size 1280x720] [--ratio 1] [--no-cache] --out FILE.png\n"
-                 "       vitrello-cli render --icon SIZE --out FILE.png\n";
+                 "       [--size 1280x720] [--ratio 1] [--no-cache] [--perf] --out FILE.png\n"
+                 "       vitrello-cli render --icon=SIZE --out FILE.png\n";
     return 2;
   }
   if (a.has("icon")) {
@@ -93,6 +93,8 @@ int cmd_render(const Args& a) {
     ScriptResult r = runScript(g, script, ticks);
     if (!r.ok) std::cerr << r.failure << "\n";
   }
+  // --perf: with the F3 line (its counters as they stand: none yet).
+  g.perf.shown = a.has("perf");
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m.backingW, m.backingH);
   cairo_t* cr = cairo_create(s);
   gfx::StillCache cache;
