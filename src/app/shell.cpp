@@ -381,8 +381,15 @@ int runShell(int argc, char** argv) {
       SDL_Delay(static_cast<Uint32>(std::max(1, static_cast<int>(wait))));
     }
   }
-  // Without a frame number the screenshot is the last frame drawn.
-  if (!sh.opts.screenshot.empty() && sh.opts.screenshotFrame == 0 && sh.canvas.surface) sh.writeScreenshot();
+  // Without a frame number the screenshot shows the game as it is at the end
+  // (a frame drawn now, so a resize that came last is in it).
+  if (!sh.opts.screenshot.empty() && sh.opts.screenshotFrame == 0) {
+    const gfx::SurfaceMetrics& m = gfx::surface();
+    if (sh.canvas.ensure(sh.ren, m.backingW, m.backingH)) {
+      gfx::drawFrame(sh.canvas.cr, g, m, sh.nowMs() / 1000.0, &gfx::stillCache(), gfx::frameState());
+      sh.writeScreenshot();
+    }
+  }
   int code = sh.exitCode;
   sh.canvas.release();
   SDL_DestroyRenderer(sh.ren);

@@ -62,13 +62,14 @@ class Window : public ::testing::Test {
   // is asked to end (SIGTERM, which the window library turns into a quit
   // request like closing the window) and writes its last frame.
   Outcome play(const std::string& actions, const std::string& frameOptions = "") {
+    // With a frame count the program ends by itself; otherwise it is asked to.
+    std::string end = frameOptions.empty() ? "\nsleep 1\nkill -TERM $pid 2>/dev/null" : "";
     std::string inner = kProgram + " --lvl=1 --nointro --data-dir=" + (dir / "data").string() +
                         " --screenshot=" + (dir / "shot.png").string() + " " + frameOptions +
                         " & pid=$!\n"
                         "wid=$(xdotool search --sync --onlyvisible --name '^Vitrello$' | head -1)\n"
                         "xdotool windowfocus --sync $wid\n" +
-                        actions +
-                        "\nsleep 1\nkill -TERM $pid 2>/dev/null\nwait $pid\n";
+                        actions + end + "\nwait $pid\n";
     fs::path innerFile = dir / "inner.sh";
     std::ofstream(innerFile) << "#!/bin/sh\n" << inner;
     return runScript("xvfb-run -a -s '-screen 0 1600x1000x24' sh " + innerFile.string() + "\n", dir);
@@ -79,11 +80,11 @@ class Window : public ::testing::Test {
 TEST_F(Window, OpensChamberOneTakesKeyAndClickAndWritesItsScreenshot) {
   // F11 goes through the shell's own key path: the window then fills the
   // screen, so the drawn frame has the screen's size.
-  Outcome r = play("xdotool key F11\nsleep 0.5\nxdotool mousemove --window $wid 400 300 click 1\n");
+  Outcome r = play("xdotool key F11\nsleep 1\nxdotool mousemove --window $wid 400 300 click 1\n");
   ASSERT_EQ(r.status, 0) << r.output;
   Png shot(dir / "shot.png");
-  ASSERT_TRUE(shot.ok());
-  EXPECT_EQ(shot.w(), 1600);
+  ASSERT_TRUE(shot.ok()) << r.output;
+  EXPECT_EQ(shot.w(), 1600) << r.output;
   EXPECT_EQ(shot.h(), 1000);
   // The bottom edge of the screen shows chamber 1's concrete floor: a light grey.
   unsigned p = shot.px(800, 996);
@@ -96,7 +97,7 @@ TEST_F(Window, StartsAtItsSizeAndKeepsItsMinimum) {
   Outcome r = play("xdotool windowsize $wid 300 200\n");
   ASSERT_EQ(r.status, 0) << r.output;
   Png shot(dir / "shot.png");
-  ASSERT_TRUE(shot.ok());
+  ASSERT_TRUE(shot.ok()) << r.output;
   EXPECT_GE(shot.w(), 640);
   EXPECT_GE(shot.h(), 400);
 }
@@ -105,8 +106,8 @@ TEST_F(Window, FirstFramesAtTheStartSize) {
   Outcome r = play("", "--screenshot-frame=2 --quit-after-frames=3");
   ASSERT_EQ(r.status, 0) << r.output;
   Png shot(dir / "shot.png");
-  ASSERT_TRUE(shot.ok());
-  EXPECT_EQ(shot.w(), 1280);
+  ASSERT_TRUE(shot.ok()) << r.output;
+  EXPECT_EQ(shot.w(), 1280) << r.output;
   EXPECT_EQ(shot.h(), 720);
 }
 
