@@ -78,7 +78,7 @@ class StillCache {
   std::unordered_map<std::uint64_t, Tile> tiles_;
   long long frame_ = 0;
   long long drawn_ = 0;
-  std::size_t budget_ = 160;
+  std::size_t budget_ = 48;  // beyond the tiles in sight, which always stay
   bool keep_ = true;
 };
 // The program's cache.

@@ -21,11 +21,11 @@ FrameState& frameState() {
 double easeOut(double x) { return 1 - std::pow(1 - x, 3); }
 
 void drawVignette(cairo_t* cr, const SurfaceMetrics& m, FrameState& fs) {
-  // The gradient is the same every frame for a given size: drawn once into
-  // an image at the backing size and composited from there.
+  // The gradient is the same every frame for a given size: its coverage is
+  // drawn once into an alpha-only image and black is laid through it.
   if (!fs.vignette || fs.vignetteW != m.backingW || fs.vignetteH != m.backingH) {
     if (fs.vignette) cairo_surface_destroy(fs.vignette);
-    fs.vignette = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, m.backingW, m.backingH);
+    fs.vignette = cairo_image_surface_create(CAIRO_FORMAT_A8, m.backingW, m.backingH);
     fs.vignetteW = m.backingW;
     fs.vignetteH = m.backingH;
     cairo_t* v = cairo_create(fs.vignette);
@@ -42,8 +42,8 @@ void drawVignette(cairo_t* cr, const SurfaceMetrics& m, FrameState& fs) {
   }
   cairo_save(cr);
   cairo_identity_matrix(cr);
-  cairo_set_source_surface(cr, fs.vignette, 0, 0);
-  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0, 0, 0);
+  cairo_mask_surface(cr, fs.vignette, 0, 0);
   cairo_restore(cr);
 }
 
