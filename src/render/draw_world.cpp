@@ -34,7 +34,71 @@ bool freeStandingSpike(const World& w, int c, int r) {
 // not light them, since in the layering they lie over the light.
 bool coversLight(const World& w, int c, int r) {
   if (wallLike(w, c, r)) return true;
-  return w.tile(c, r) == 'x' && !freeStandingSpike(w, c, r);
+  switch (w.tile(c, r)) {
+    case 'x': return !freeStandingSpike(w, c, r);
+    case '<': case '>': case '^': case 'v': case 'r': case 's': case 'f': case '{': case '}': return true;
+    case 'F': return fragileStill(w, c, r);
+    default: return false;
+  }
+}
+
+bool isTube(const World& w, char ch, bool& intake) {
+  if (w.tubeMap.count(ch)) {
+    intake = true;
+    return true;
+  }
+  for (const auto& [in, out] : w.tubeMap)
+    if (out == ch) {
+      intake = false;
+      return true;
+    }
+  return false;
+}
+
+// One tile's part (STILL or LIVE) by its map character.
+void tilePart(DrawCtx* ctx, cairo_t* cr, const World& w, int c, int r, int part) {
+  char ch = w.tile(c, r);
+  if (part == STILL) {
+    switch (ch) {
+      case '#': drawWallCell(cr, w, c, r); return;
+      case 'w': drawWhiteWallCell(cr, w, c, r, true); return;
+      case 'G': drawGlass(cr, w, c, r); return;
+      case 'x': drawSpikes(cr, w, c, r); return;
+      default: break;
+    }
+  } else if (isStillTile(ch)) {
+    return;
+  }
+  switch (ch) {
+    case '<': case '>': case '^': case 'v': drawEmitter(cr, w, c, r, part); return;
+    case 'r': case 's': drawReceiver(cr, w, c, r, part); return;
+    case 'f': drawFan(cr, w, c, r, part); return;
+    case 'b': drawTrampoline(cr, w, c, r, part); return;
+    case 'F': drawFragile(cr, w, c, r, part); return;
+    case '~': drawAcid(cr, w, c, r, part); return;
+    case '(': case ')': drawGate(cr, w, c, r, part); return;
+    case 'n': drawInhibitor(cr, w, c, r, part); return;
+    case '{': case '}': drawConveyorCell(cr, w, c, r, part); return;
+    case 'k': return;  // drawn with the panels
+    default: break;
+  }
+  if (part == LIVE && ctx) {
+    auto cellCall = [&](void (*f)(DrawCtx&, int, int)) {
+      cairo_save(cr);
+      cairo_translate(cr, c * TILE, r * TILE);
+      f(*ctx, c, r);
+      cairo_restore(cr);
+    };
+    switch (ch) {
+      case 'Z': case 'z': cellCall(drawWallTurretTile); return;
+      case 'O': case 'o': cellCall(drawSweeperTile); return;
+      case 'L': case 'l': cellCall(drawLeverTile); return;
+      case '@': cellCall(drawDispenserTile); return;
+      default: break;
+    }
+  }
+  bool intake = false;
+  if (isTube(w, ch, intake)) drawTubeCell(cr, w, c, r, intake, part);
 }
 
 }  // namespace
@@ -63,17 +127,9 @@ void drawStill(cairo_t* cr, const Game& g, const World& w, const CellRange& regi
     }
   // Layer 6.
   for (const Lamp& l : lamps) drawLightCone(cr, l);
-  // Layer 7, the kinds that never move.
+  // Layer 7: the kinds that never move, and the still parts of the others.
   for (int r = near.r0; r <= near.r1; ++r)
-    for (int c = near.c0; c <= near.c1; ++c) {
-      switch (w.tile(c, r)) {
-        case '#': drawWallCell(cr, w, c, r); break;
-        case 'w': drawWhiteWallCell(cr, w, c, r, true); break;
-        case 'G': drawGlass(cr, w, c, r); break;
-        case 'x': drawSpikes(cr, w, c, r); break;
-        default: break;
-      }
-    }
+    for (int c = near.c0; c <= near.c1; ++c) tilePart(nullptr, cr, w, c, r, STILL);
   // A free-standing spike below the region hangs from a rod that may cross it.
   for (int c = near.c0; c <= near.c1; ++c) {
     int r = near.r1 + 1;
@@ -84,44 +140,7 @@ void drawStill(cairo_t* cr, const Game& g, const World& w, const CellRange& regi
 
 namespace {
 
-void liveTile(DrawCtx& ctx, int c, int r) {
-  cairo_t* cr = ctx.cr;
-  const World& w = *ctx.w;
-  char ch = w.tile(c, r);
-  if (isStillTile(ch)) return;
-  auto cellCall = [&](void (*f)(DrawCtx&, int, int)) {
-    cairo_save(cr);
-    cairo_translate(cr, c * TILE, r * TILE);
-    f(ctx, c, r);
-    cairo_restore(cr);
-  };
-  switch (ch) {
-    case '<': case '>': case '^': case 'v': drawEmitter(cr, w, c, r); return;
-    case 'r': case 's': drawReceiver(cr, w, c, r); return;
-    case 'f': drawFan(cr, w, c, r); return;
-    case 'b': drawTrampoline(cr, w, c, r); return;
-    case 'F': drawFragile(cr, w, c, r); return;
-    case '~': drawAcid(cr, w, c, r); return;
-    case 'Z': case 'z': cellCall(drawWallTurretTile); return;
-    case 'O': case 'o': cellCall(drawSweeperTile); return;
-    case 'L': case 'l': cellCall(drawLeverTile); return;
-    case '(': case ')': drawGate(cr, w, c, r); return;
-    case '@': cellCall(drawDispenserTile); return;
-    case 'n': drawInhibitor(cr, w, c, r); return;
-    case '{': case '}': drawConveyorCell(cr, w, c, r); return;
-    case 'k': return;  // drawn with the panels
-    default: break;
-  }
-  if (w.tubeMap.count(ch)) {
-    drawTubeCell(cr, w, c, r, true);
-    return;
-  }
-  for (const auto& [in, out] : w.tubeMap)
-    if (out == ch) {
-      drawTubeCell(cr, w, c, r, false);
-      return;
-    }
-}
+void liveTile(DrawCtx& ctx, int c, int r) { tilePart(&ctx, ctx.cr, *ctx.w, c, r, LIVE); }
 
 // Live parts of layers 5 and 6: lamps that flicker, the control boxes, and
 // the light that falls on them.
@@ -178,7 +197,7 @@ void drawLive(DrawCtx& ctx) {
     for (int c = vis.c0; c <= vis.c1; ++c) liveTile(ctx, c, r);
   // A fan below the view blows its column up into it.
   for (const Fan& f : w.fans)
-    if (f.r > vis.r1 && f.c >= vis.c0 && f.c <= vis.c1 && f.top <= vis.r1) drawFan(cr, w, f.c, f.r);
+    if (f.r > vis.r1 && f.c >= vis.c0 && f.c <= vis.c1 && f.top <= vis.r1) drawFan(cr, w, f.c, f.r, LIVE);
   drawPlates(ctx);                    // 8
   drawExitDoor(cr, w);                // 9
   drawDoors(ctx);                     // 10
@@ -214,6 +233,9 @@ StillCache::Key StillCache::keyFor(const Game& g, const World& w, double k) cons
   key.label = g.sandboxActive ? 0 : (g.testRun ? g.testRun->idx + 1 : g.progress.idx + 1);
   key.name = w.L.name;
   key.open = w.L.open ? *w.L.open : -1;
+  for (const Fragile& f : w.frag) key.cracking.push_back(f.crk > 0);
+  auto in = w.inhibitors.find('n');
+  key.inhibitor = in == w.inhibitors.end() || in->second.on;
   if (w.portalSet) {
     // Dark metal shows an edge toward every neighbour that is not solid;
     // doors change that as they open.

@@ -62,6 +62,8 @@ class StillCache {
   struct Key {
     std::vector<std::string> grid;
     std::vector<bool> solid;  // solidity beside dark metal walls
+    std::vector<bool> cracking;  // fragile floors drawn live
+    bool inhibitor = true;       // the inhibitor field is active
     bool portalSet = false;
     double k = 0;
     int label = 0;  // chamber number shown, 0 in the title sandbox

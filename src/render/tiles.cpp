@@ -123,7 +123,7 @@ void drawGlass(cairo_t* cr, const World& w, int c, int r) {
   }
 }
 
-void drawEmitter(cairo_t* cr, const World& w, int c, int r) {
+void drawEmitter(cairo_t* cr, const World& w, int c, int r, int part) {
   int dx = 0, dy = 0;
   auto it = std::find_if(w.emitters.begin(), w.emitters.end(), [&](const Emitter& e) { return e.c == c && e.r == r; });
   if (it != w.emitters.end()) {
@@ -135,27 +135,33 @@ void drawEmitter(cairo_t* cr, const World& w, int c, int r) {
     dy = ch == '^' ? -1 : ch == 'v' ? 1 : 0;
   }
   AtCell at(cr, c * T, r * T);
-  machineHousing(cr);
+  if (part & STILL) machineHousing(cr);
   cairo_save(cr);
   cairo_translate(cr, 20, 20);
   cairo_rotate(cr, std::atan2(dy, dx));
-  roundRectPath(cr, -2, -7, 21, 14, 3);
-  setColour(cr, MACHINE_DARKER);
-  cairo_fill(cr);
-  fillRect(cr, 3, -5, 3, 10, hex("#4a4f57"));
-  fillRect(cr, 9, -5, 3, 10, hex("#4a4f57"));
-  glow(cr, 16, 0, 15, LASER_RED, 0.45 * (0.6 + 0.4 * std::sin(w.t / 5.0)));
-  dot(cr, 16, 0, 4.5, LASER_RED);
-  dot(cr, 16, 0, 2, hex("#ffd0c0"));
+  if (part & STILL) {
+    roundRectPath(cr, -2, -7, 21, 14, 3);
+    setColour(cr, MACHINE_DARKER);
+    cairo_fill(cr);
+    fillRect(cr, 3, -5, 3, 10, hex("#4a4f57"));
+    fillRect(cr, 9, -5, 3, 10, hex("#4a4f57"));
+  }
+  if (part & LIVE) {
+    glow(cr, 16, 0, 15, LASER_RED, 0.45 * (0.6 + 0.4 * std::sin(w.t / 5.0)));
+    dot(cr, 16, 0, 4.5, LASER_RED);
+    dot(cr, 16, 0, 2, hex("#ffd0c0"));
+  }
   cairo_restore(cr);
-  dot(cr, 8, 32, 1.6, GREEN);
+  // The status light lies clear of the pulsing glow: it stays with the still part.
+  if (part & STILL) dot(cr, 8, 32, 1.6, GREEN);
 }
 
-void drawReceiver(cairo_t* cr, const World& w, int c, int r) {
+void drawReceiver(cairo_t* cr, const World& w, int c, int r, int part) {
   auto it = std::find_if(w.receivers.begin(), w.receivers.end(), [&](const Receiver& e) { return e.c == c && e.r == r; });
   bool on = it != w.receivers.end() && it->on;
   AtCell at(cr, c * T, r * T);
-  machineHousing(cr);
+  if (part & STILL) machineHousing(cr);
+  if (!(part & LIVE)) return;
   cairo_set_line_width(cr, 3);
   setColour(cr, on ? CYAN : MACHINE_OUTLINE);
   circlePath(cr, 20, 20, 10);
@@ -172,18 +178,24 @@ void drawReceiver(cairo_t* cr, const World& w, int c, int r) {
   dot(cr, 8, 32, 1.6, on ? GREEN : ORANGE);
 }
 
-void drawFan(cairo_t* cr, const World& w, int c, int r) {
+void drawFan(cairo_t* cr, const World& w, int c, int r, int part) {
   AtCell at(cr, c * T, r * T);
-  fillRect(cr, 0, 0, 40, 40, MACHINE_DARK);
-  roundRectPath(cr, 3, 3, 34, 34, 4);
-  setColour(cr, MACHINE_FILL);
-  cairo_fill_preserve(cr);
-  setColour(cr, MACHINE_OUTLINE);
-  cairo_stroke(cr);
+  if (part & STILL) {
+    fillRect(cr, 0, 0, 40, 40, MACHINE_DARK);
+    roundRectPath(cr, 3, 3, 34, 34, 4);
+    setColour(cr, MACHINE_FILL);
+    cairo_fill_preserve(cr);
+    setColour(cr, MACHINE_OUTLINE);
+    cairo_stroke(cr);
+    dot(cr, 20, 20, 13, MACHINE_SCREEN);
+    // The lights lie clear of the rotor and the guard.
+    dot(cr, 7, 7, 1.6, CYAN);
+    dot(cr, 33, 7, 1.6, CYAN);
+  }
+  if (!(part & LIVE)) return;
+  // The blades stay inside the rotor's circle of radius 13 (their points and
+  // control points all do), so they need no clip to it.
   cairo_save(cr);
-  circlePath(cr, 20, 20, 13);
-  cairo_clip(cr);
-  fillRect(cr, 7, 7, 26, 26, MACHINE_SCREEN);
   cairo_translate(cr, 20, 20);
   setColour(cr, hex("#8a919b"));
   for (int i = 0; i < 3; ++i) {
@@ -193,9 +205,9 @@ void drawFan(cairo_t* cr, const World& w, int c, int r) {
     quadTo(cr, 9, -4, 12, 4);
     quadTo(cr, 6, 6, 0, 0);
     cairo_close_path(cr);
-    cairo_fill(cr);
     cairo_restore(cr);
   }
+  cairo_fill(cr);
   cairo_restore(cr);
   cairo_set_line_width(cr, 2);
   setColour(cr, MACHINE_OUTLINE);
@@ -205,8 +217,6 @@ void drawFan(cairo_t* cr, const World& w, int c, int r) {
   }
   cairo_stroke(cr);
   cairo_set_line_width(cr, 1);
-  dot(cr, 7, 7, 1.6, CYAN);
-  dot(cr, 33, 7, 1.6, CYAN);
   // The air column above the fan.
   auto it = std::find_if(w.fans.begin(), w.fans.end(), [&](const Fan& f) { return f.c == c && f.r == r; });
   if (it == w.fans.end()) return;
@@ -223,12 +233,13 @@ void drawFan(cairo_t* cr, const World& w, int c, int r) {
   }
 }
 
-void drawTrampoline(cairo_t* cr, const World& w, int c, int r) {
+void drawTrampoline(cairo_t* cr, const World& w, int c, int r, int part) {
   double k = 0;
   auto it = w.padT.find(1000 * r + c);
   if (it != w.padT.end() && w.t - it->second < 8 && w.t >= it->second) k = 1 - (w.t - it->second) / 8.0;
   AtCell at(cr, c * T, r * T);
-  fillRect(cr, 2, 32, 36, 8, MACHINE_DARK);
+  if (part & STILL) fillRect(cr, 2, 32, 36, 8, MACHINE_DARK);
+  if (!(part & LIVE)) return;
   double p = 3 + 12 * k;
   cairo_set_line_width(cr, 2.5);
   setColour(cr, hex("#8a919b"));
@@ -247,7 +258,14 @@ void drawTrampoline(cairo_t* cr, const World& w, int c, int r) {
   if (k > 0) glowAdd(cr, 20, p, 22, CYAN, 0.4 * k);
 }
 
-void drawFragile(cairo_t* cr, const World& w, int c, int r) {
+bool fragileStill(const World& w, int c, int r) {
+  auto it = std::find_if(w.frag.begin(), w.frag.end(), [&](const Fragile& f) { return f.c == c && f.r == r; });
+  return it == w.frag.end() || it->crk <= 0;
+}
+
+void drawFragile(cairo_t* cr, const World& w, int c, int r, int part) {
+  // A whole tile: still while it is not cracking, live once it is.
+  if (part != WHOLE && (part == STILL) != fragileStill(w, c, r)) return;
   auto it = std::find_if(w.frag.begin(), w.frag.end(), [&](const Fragile& f) { return f.c == c && f.r == r; });
   int crk = it == w.frag.end() ? 0 : it->crk;
   double shift = crk > 0 && crk < 22 ? std::sin(3.0 * w.t + c) * std::min(2.0, crk / 6.0) : 0;
@@ -324,17 +342,20 @@ void drawSpikes(cairo_t* cr, const World& w, int c, int r) {
   }
 }
 
-void drawAcid(cairo_t* cr, const World& w, int c, int r) {
+void drawAcid(cairo_t* cr, const World& w, int c, int r, int part) {
   double x = c * T;
   AtCell at(cr, x, r * T);
-  cairo_pattern_t* p = linearGradient(cr, 0, 12, 0, 40);
-  Rgba a = hex("#b9e04c"), b = hex("#4f7a16");
-  cairo_pattern_add_color_stop_rgb(p, 0, a.r, a.g, a.b);
-  cairo_pattern_add_color_stop_rgb(p, 1, b.r, b.g, b.b);
-  setSourceDevice(cr, p);
-  cairo_rectangle(cr, 0, 12, 40, 28);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  if (part & STILL) {
+    cairo_pattern_t* p = linearGradient(cr, 0, 12, 0, 40);
+    Rgba a = hex("#b9e04c"), b = hex("#4f7a16");
+    cairo_pattern_add_color_stop_rgb(p, 0, a.r, a.g, a.b);
+    cairo_pattern_add_color_stop_rgb(p, 1, b.r, b.g, b.b);
+    setSourceDevice(cr, p);
+    cairo_rectangle(cr, 0, 12, 40, 28);
+    cairo_fill(cr);
+    cairo_pattern_destroy(p);
+  }
+  if (!(part & LIVE)) return;
   setColour(cr, hex("#dcf770"));
   for (int a4 = 0; a4 <= 36; a4 += 4) cairo_rectangle(cr, a4, 12 + 2 * std::sin((x + a4) / 14 + w.t / 12.0), 4, 3);
   cairo_fill(cr);
@@ -346,16 +367,19 @@ void drawAcid(cairo_t* cr, const World& w, int c, int r) {
   glowAdd(cr, 20, 13, 28, rgba(180, 240, 80), 0.12);
 }
 
-void drawGate(cairo_t* cr, const World& w, int c, int r) {
+void drawGate(cairo_t* cr, const World& w, int c, int r, int part) {
   char ch = w.tile(c, r);
   int d = ch == '(' ? -1 : 1;
   bool above = w.tile(c, r - 1) == ch, below = w.tile(c, r + 1) == ch;
   AtCell at(cr, c * T, r * T);
-  if (!above) cap(cr, 12, 0, 16, 7, GREEN, 20, 3.5);
-  if (!below) cap(cr, 12, 33, 16, 7, GREEN, 20, 36.5);
   double y0 = above ? 0 : 7, y1 = below ? 40 : 33;
-  fillRect(cr, 13, y0, 14, y1 - y0, rgba(74, 222, 128, 0.13));
-  fillRect(cr, 19, y0, 2, y1 - y0, rgba(74, 222, 128, 0.35));
+  if (part & STILL) {
+    if (!above) cap(cr, 12, 0, 16, 7, GREEN, 20, 3.5);
+    if (!below) cap(cr, 12, 33, 16, 7, GREEN, 20, 36.5);
+    fillRect(cr, 13, y0, 14, y1 - y0, rgba(74, 222, 128, 0.13));
+    fillRect(cr, 19, y0, 2, y1 - y0, rgba(74, 222, 128, 0.35));
+  }
+  if (!(part & LIVE)) return;
   cairo_set_line_width(cr, 1.5);
   cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
   setColour(cr, rgba(200, 255, 215, 0.8));
@@ -370,15 +394,18 @@ void drawGate(cairo_t* cr, const World& w, int c, int r) {
   glowAdd(cr, 20, (y0 + y1) / 2, 16, rgba(74, 222, 128), 0.12);
 }
 
-void drawTubeMouth(cairo_t* cr, double x, double y, int lastT, bool intake, int t) {
+void drawTubeMouth(cairo_t* cr, double x, double y, int lastT, bool intake, int t, int part) {
   AtCell at(cr, x, y);
-  dot(cr, 20, 20, 17, MACHINE_DARKER);
-  dot(cr, 20, 20, 15, MACHINE_FILL);
-  for (int k = 0; k < 6; ++k) {
-    double a = 0.3 + k * M_PI / 3;
-    dot(cr, 20 + 13 * std::cos(a), 20 + 13 * std::sin(a), 1.3, MACHINE_SCREW);
+  if (part & STILL) {
+    dot(cr, 20, 20, 17, MACHINE_DARKER);
+    dot(cr, 20, 20, 15, MACHINE_FILL);
+    for (int k = 0; k < 6; ++k) {
+      double a = 0.3 + k * M_PI / 3;
+      dot(cr, 20 + 13 * std::cos(a), 20 + 13 * std::sin(a), 1.3, MACHINE_SCREW);
+    }
+    dot(cr, 20, 20, 10.5, hex("#0b0c0e"));
   }
-  dot(cr, 20, 20, 10.5, hex("#0b0c0e"));
+  if (!(part & LIVE)) return;
   cairo_save(cr);
   circlePath(cr, 20, 20, 10.5);
   cairo_clip(cr);
@@ -411,7 +438,7 @@ void drawTubeMouth(cairo_t* cr, double x, double y, int lastT, bool intake, int 
   cairo_set_line_width(cr, 1);
 }
 
-void drawTubeCell(cairo_t* cr, const World& w, int c, int r, bool intake) {
+void drawTubeCell(cairo_t* cr, const World& w, int c, int r, bool intake, int part) {
   int lastT = -1000;
   char ch = w.tile(c, r);
   if (intake) {
@@ -425,16 +452,19 @@ void drawTubeCell(cairo_t* cr, const World& w, int c, int r, bool intake) {
         break;
       }
   }
-  drawTubeMouth(cr, c * T, r * T, lastT, intake, w.t);
+  drawTubeMouth(cr, c * T, r * T, lastT, intake, w.t, part);
 }
 
-void drawInhibitor(cairo_t* cr, const World& w, int c, int r) {
+void drawInhibitor(cairo_t* cr, const World& w, int c, int r, int part) {
   auto it = w.inhibitors.find('n');
   bool active = it == w.inhibitors.end() || it->second.on;
   bool top = w.tile(c, r - 1) != 'n', right = w.tile(c + 1, r) != 'n';
   bool bottom = w.tile(c, r + 1) != 'n', left = w.tile(c - 1, r) != 'n';
   AtCell at(cr, c * T, r * T);
+  // The field's state is part of the still picture's key; only the scan band
+  // moves. Kept with the still picture, the outline lies under the band.
   if (!active) {
+    if (!(part & STILL)) return;
     double dash[2] = {3, 6};
     cairo_set_dash(cr, dash, 2, 0);
     setColour(cr, rgba(255, 150, 170, 0.18));
@@ -445,43 +475,54 @@ void drawInhibitor(cairo_t* cr, const World& w, int c, int r) {
     cairo_set_dash(cr, nullptr, 0, 0);
     return;
   }
-  fillRect(cr, 0, 0, 40, 40, rgba(255, 150, 170, 0.07));
-  cairo_save(cr);
-  cairo_rectangle(cr, 0, 0, 40, 40);
-  cairo_clip(cr);
-  setColour(cr, rgba(255, 150, 170, 0.10));
-  for (double k = -40; k < 40; k += 10) {
-    cairo_move_to(cr, k, 0);
-    cairo_line_to(cr, k + 40, 40);
+  if (part & STILL) {
+    fillRect(cr, 0, 0, 40, 40, rgba(255, 150, 170, 0.07));
+    cairo_save(cr);
+    cairo_rectangle(cr, 0, 0, 40, 40);
+    cairo_clip(cr);
+    setColour(cr, rgba(255, 150, 170, 0.10));
+    for (double k = -40; k < 40; k += 10) {
+      cairo_move_to(cr, k, 0);
+      cairo_line_to(cr, k + 40, 40);
+    }
+    cairo_stroke(cr);
+    cairo_restore(cr);
   }
-  cairo_stroke(cr);
-  // One sweep down each block of six rows every 480 ticks.
-  double band = 240.0 * (r / 6) + std::fmod(0.5 * w.t, 240.0);
-  double local = band - r * T;
-  if (local >= -3 && local <= 43) fillRect(cr, 0, local - 1.5, 40, 3, rgba(255, 190, 200, 0.25));
-  cairo_restore(cr);
-  cairo_set_line_width(cr, 2);
-  setColour(cr, rgba(255, 150, 170, 0.45));
-  if (top) strokeLine(cr, 0, 1, 40, 1);
-  if (right) strokeLine(cr, 39, 0, 39, 40);
-  if (bottom) strokeLine(cr, 0, 39, 40, 39);
-  if (left) strokeLine(cr, 1, 0, 1, 40);
-  cairo_set_line_width(cr, 1);
-  if (top && left) {
-    dot(cr, 6, 6, 2.2, PINK);
-    glowAdd(cr, 6, 6, 10, rgba(255, 150, 170), 0.3);
+  auto band = [&] {
+    // One sweep down each block of six rows every 480 ticks, kept to the cell.
+    double y = 240.0 * (r / 6) + std::fmod(0.5 * w.t, 240.0) - r * T;
+    double y0 = std::max(0.0, y - 1.5), y1 = std::min(40.0, y + 1.5);
+    if (y1 > y0) fillRect(cr, 0, y0, 40, y1 - y0, rgba(255, 190, 200, 0.25));
+  };
+  if (part == WHOLE) band();
+  if (part & STILL) {
+    cairo_set_line_width(cr, 2);
+    setColour(cr, rgba(255, 150, 170, 0.45));
+    if (top) strokeLine(cr, 0, 1, 40, 1);
+    if (right) strokeLine(cr, 39, 0, 39, 40);
+    if (bottom) strokeLine(cr, 0, 39, 40, 39);
+    if (left) strokeLine(cr, 1, 0, 1, 40);
+    cairo_set_line_width(cr, 1);
+    if (top && left) {
+      dot(cr, 6, 6, 2.2, PINK);
+      glowAdd(cr, 6, 6, 10, rgba(255, 150, 170), 0.3);
+    }
   }
+  if (part == LIVE) band();
 }
 
-void drawConveyor(cairo_t* cr, double x, double y, int d, int t, bool leftEnd, bool rightEnd) {
+void drawConveyor(cairo_t* cr, double x, double y, int d, int t, bool leftEnd, bool rightEnd, int part) {
   AtCell at(cr, x, y);
-  fillRect(cr, 0, 0, 40, 40, MACHINE_DARK);
-  roundRectPath(cr, 2, 14, 36, 24, 3);
-  setColour(cr, MACHINE_FILL);
-  cairo_fill(cr);
-  dot(cr, 8, 32, 1.6, MACHINE_SCREW);
-  dot(cr, 32, 32, 1.6, MACHINE_SCREW);
-  hazardStripes(cr, 3, 16, 34, 3, 3);
+  if (part & STILL) {
+    fillRect(cr, 0, 0, 40, 40, MACHINE_DARK);
+    roundRectPath(cr, 2, 14, 36, 24, 3);
+    setColour(cr, MACHINE_FILL);
+    cairo_fill(cr);
+    dot(cr, 8, 32, 1.6, MACHINE_SCREW);
+    dot(cr, 32, 32, 1.6, MACHINE_SCREW);
+    hazardStripes(cr, 3, 16, 34, 3, 3);
+  }
+  if (!(part & LIVE)) return;
   fillRect(cr, 0, 2, 40, 12, MACHINE_SCREEN);
   cairo_save(cr);
   cairo_rectangle(cr, 0, 2, 40, 12);
@@ -511,9 +552,9 @@ void drawConveyor(cairo_t* cr, double x, double y, int d, int t, bool leftEnd, b
   }
 }
 
-void drawConveyorCell(cairo_t* cr, const World& w, int c, int r) {
+void drawConveyorCell(cairo_t* cr, const World& w, int c, int r, int part) {
   char ch = w.tile(c, r);
-  drawConveyor(cr, c * T, r * T, ch == '{' ? -1 : 1, w.t, w.tile(c - 1, r) != ch, w.tile(c + 1, r) != ch);
+  drawConveyor(cr, c * T, r * T, ch == '{' ? -1 : 1, w.t, w.tile(c - 1, r) != ch, w.tile(c + 1, r) != ch, part);
 }
 
 void drawGrills(cairo_t* cr, const World& w) {

@@ -81,6 +81,10 @@ TEST(StillCache, NothingStaleAfterChanges) {
          if (!w.fans.empty()) w.fans[0].top = w.fans[0].r - 3;
          w.padT[1000 * 10 + 7] = w.t - 2;
        }},
+      {"the inhibitor field switches off", "tiles.json", false,
+       [](Game& g, Size&) { g.world->inhibitors['n'].on = false; }},
+      {"a fragile floor starts to crack", "tiles.json", false,
+       [](Game& g, Size&) { g.world->frag.at(0).crk = 1; }},
       {"a glass pane breaks", "tiles.json", false,
        [](Game& g, Size&) {
          for (std::string& row : g.world->grid)
