@@ -4,7 +4,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps configure build bench fuzz clean
+.PHONY: run test deps configure build bench fuzz clean music
 
 deps:
 	@bash scripts/install-deps.sh
@@ -23,6 +23,11 @@ test: build
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
+
+# Composes the ten music tracks again into assets/Music (a few minutes).
+music: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target vitrello-compose
+	./$(BUILD)/vitrello-compose --out assets/Music
 
 clean:
 	rm -rf $(BUILD)

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "chambers/archive.h"
 #include "core/log.h"
 #include "core/util.h"
 #include "render/draw_world.h"
@@ -352,9 +353,10 @@ int runShell(int argc, char** argv) {
   };
   startUp(g, params, so);
   double started = sh.nowMs();
-  // The lists are final 6 s after start-up at the latest (the archive
-  // refresh, when one runs, may finish them sooner).
-  bool levelsTimer = !g.levelsReady;
+  // The program's assets are compiled in, so they are loaded by now: the
+  // archive refresh starts (the frame loop hands its result over and runs
+  // its 6 s fallback).
+  refreshLevels(g, curlFetchStarter(), started, archiveConfig(params.values));
   bool handShown = false;
 
   while (!sh.quit) {
@@ -362,10 +364,6 @@ int runShell(int argc, char** argv) {
     while (SDL_PollEvent(&e)) sh.handle(e);
     if (sh.quit) break;
     double now = sh.nowMs();
-    if (levelsTimer && now - started >= 6000) {
-      levelsTimer = false;
-      markLevelsReady(g);
-    }
     startUpTimers(g, now - started);
     long long before = sh.drawnFrames;
     frame(g, now, [&sh] { return sh.drawOne(); });
