@@ -78,9 +78,10 @@ class Window : public ::testing::Test {
 };
 
 TEST_F(Window, OpensChamberOneTakesKeyAndClickAndWritesItsScreenshot) {
-  // F11 goes through the shell's own key path: the window then fills the
+  // F3 reaches the game's key handler, which shows the performance line;
+  // F11 goes through the shell's own path: the window then fills the
   // screen, so the drawn frame has the screen's size.
-  Outcome r = play("xdotool key F11\nsleep 1\nxdotool mousemove --window $wid 400 300 click 1\n");
+  Outcome r = play("xdotool key F3\nxdotool key F11\nsleep 1\nxdotool mousemove --window $wid 400 300 click 1\n");
   ASSERT_EQ(r.status, 0) << r.output;
   Png shot(dir / "shot.png");
   ASSERT_TRUE(shot.ok()) << r.output;
@@ -91,6 +92,11 @@ TEST_F(Window, OpensChamberOneTakesKeyAndClickAndWritesItsScreenshot) {
   int rr = (p >> 16) & 255, gg = (p >> 8) & 255, bb = p & 255;
   EXPECT_GT(rr, 150);
   EXPECT_LT(std::abs(rr - gg) + std::abs(gg - bb), 24) << std::hex << p;
+  // The performance line at the top left, in either of its colours.
+  int line = 0;
+  for (int y = 8; y < 26; ++y)
+    for (int x = 12; x < 700; ++x) line += shot.px(x, y) == 0x9fe870 || shot.px(x, y) == 0xff8a3d;
+  EXPECT_GT(line, 30);
 }
 
 TEST_F(Window, StartsAtItsSizeAndKeepsItsMinimum) {
