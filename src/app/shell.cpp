@@ -170,7 +170,8 @@ struct Shell {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: quit = true; break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED: updateMetrics(); break;
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED: updateMetrics(); break;  // a new display may have another pixel ratio
           case SDL_WINDOWEVENT_FOCUS_LOST:
             mouseButtons = 0;
             cancelFingers();
