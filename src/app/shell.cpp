@@ -171,7 +171,8 @@ struct Shell {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: quit = true; break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED: updateMetrics(); break;
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED: updateMetrics(); break;  // a new display may have another pixel ratio
           // The music pauses while the window cannot be seen.
           case SDL_WINDOWEVENT_HIDDEN:
           case SDL_WINDOWEVENT_MINIMIZED: audio().windowHidden(true); break;
