@@ -6,6 +6,8 @@
 #include "app/shell.h"
 
 #include <SDL.h>
+#include <poll.h>
+#include <unistd.h>
 #include <cairo.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/host_channel.h"
 #include "audio/game_audio.h"
 #include "chambers/archive.h"
 #include "core/log.h"
@@ -292,7 +295,11 @@ ShellOptions parseShellOptions(const std::vector<std::string>& args, std::vector
     } else if (auto v = value("quit-after-frames")) {
       o.quitAfterFrames = readInt(*v);
       if (o.quitAfterFrames < 1) error = "--quit-after-frames wants a number of frames from 1";
-    } else rest.push_back(a);
+    } else if (auto v = value("host-channel")) {
+      if (*v == "stdio") o.hostStdio = true;
+      else error = "--host-channel takes only stdio";
+    } else if (auto v = value("origin")) o.origin = *v;
+    else rest.push_back(a);
   }
   return o;
 }
@@ -369,8 +376,37 @@ int runShell(int argc, char** argv) {
   // its 6 s fallback).
   refreshLevels(g, curlFetchStarter(), started, archiveConfig(params.values));
   bool handShown = false;
+  // The embedding host's lines arrive on standard input; read only what is
+  // there, never waiting, so a silent host never holds a frame.
+  std::string hostBuf;
+  const std::string origin = sh.opts.origin.empty() ? kDefaultOrigin : sh.opts.origin;
+  auto pollHost = [&] {
+    if (!sh.opts.hostStdio) return;
+    for (;;) {
+      pollfd pfd{STDIN_FILENO, POLLIN, 0};
+      if (::poll(&pfd, 1, 0) <= 0 || !(pfd.revents & (POLLIN | POLLHUP))) return;
+      char buf[4096];
+      ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+      if (n <= 0) {
+        sh.opts.hostStdio = false;  // the host closed the channel
+        return;
+      }
+      hostBuf.append(buf, static_cast<std::size_t>(n));
+      if (hostBuf.size() > (64u << 20)) hostBuf.clear();  // no line is ever that long
+      std::size_t nl;
+      while ((nl = hostBuf.find('\n')) != std::string::npos) {
+        std::string line = hostBuf.substr(0, nl);
+        hostBuf.erase(0, nl + 1);
+        handleHostLine(g, line, origin, [] {
+          std::fputs("{\"vtTestDone\":1}\n", stdout);
+          std::fflush(stdout);
+        });
+      }
+    }
+  };
 
   while (!sh.quit) {
+    pollHost();
     SDL_Event e;
     while (SDL_PollEvent(&e)) sh.handle(e);
     if (sh.quit) break;

@@ -13,6 +13,8 @@ struct ShellOptions {
   std::string screenshot;         // --screenshot=FILE: PNG of one drawn frame
   long long screenshotFrame = 0;  // --screenshot-frame=N: which drawn frame (from 1); 0: the last
   long long quitAfterFrames = 0;  // --quit-after-frames=N: end after N drawn frames
+  bool hostStdio = false;         // --host-channel=stdio: an embedding host talks on stdin/stdout
+  std::string origin;             // --origin=TEXT: the program's own origin (default vitrello://app)
 };
 // Takes the shell's options out of `args`; the rest go to `rest`. A bad
 // value sets `error`.

@@ -1,0 +1,53 @@
+#include "app/host_channel.h"
+
+#include <cmath>
+
+#include "core/audio_hooks.h"
+
+namespace vt {
+
+std::optional<HostTestRequest> parseHostMessage(const std::string& line, const std::string& origin, Lang lang) {
+  // Definitions come from outside: refuse absurd nesting before parsing.
+  int depth = 0, maxDepth = 0;
+  bool inStr = false, esc = false;
+  for (char ch : line) {
+    if (inStr) {
+      if (esc) esc = false;
+      else if (ch == '\\') esc = true;
+      else if (ch == '"') inStr = false;
+      continue;
+    }
+    if (ch == '"') inStr = true;
+    else if (ch == '[' || ch == '{') maxDepth = std::max(maxDepth, ++depth);
+    else if (ch == ']' || ch == '}') --depth;
+  }
+  if (maxDepth > 64) return std::nullopt;
+  Json msg = Json::parse(line, nullptr, false);
+  if (!msg.is_object()) return std::nullopt;
+  auto o = msg.find("origin");
+  if (o == msg.end() || !o->is_string() || o->get<std::string>() != origin) return std::nullopt;
+  auto d = msg.find("data");
+  if (d == msg.end() || !d->is_object()) return std::nullopt;
+  auto v = d->find("vtTest");
+  if (v == d->end() || !v->is_number() || v->get<double>() != 1) return std::nullopt;
+  auto defs = d->find("defs");
+  if (defs == d->end() || !defs->is_array()) return std::nullopt;
+  HostTestRequest req;
+  for (const Json& e : *defs)
+    if (auto def = chamberFromJson(selectTexts(e, lang))) req.defs.push_back(std::move(*def));
+  if (req.defs.empty()) return std::nullopt;
+  auto f = d->find("from");
+  if (f != d->end() && f->is_number() && std::isfinite(f->get<double>()))
+    req.from = static_cast<int>(std::max(-1e9, std::min(1e9, std::floor(f->get<double>()))));
+  return req;
+}
+
+bool handleHostLine(Game& g, const std::string& line, const std::string& origin, std::function<void()> done) {
+  auto req = parseHostMessage(line, origin, currentLang());
+  if (!req) return false;
+  audio().resume();
+  startTestRun(g, std::move(req->defs), req->from, std::move(done));
+  return g.inTestRun();
+}
+
+}  // namespace vt

@@ -1,0 +1,45 @@
+#include <gtest/gtest.h>
+
+#include "app/host_channel.h"
+#include "core/store.h"
+
+namespace vt {
+namespace {
+
+const char* kDef = R"({"map":["#####","#P.E#","#####"]})";
+
+std::string msg(const std::string& origin, const std::string& data) {
+  return "{\"origin\":\"" + origin + "\",\"data\":" + data + "}";
+}
+
+TEST(HostChannel, TakesOnlyTestRunsFromItsOwnOrigin) {
+  std::string three = std::string("{\"vtTest\":1,\"defs\":[") + kDef + "," + kDef + "," + kDef + "],\"from\":7}";
+  struct Case {
+    std::string line;
+    bool taken;
+  } cases[] = {
+      {msg("vitrello://app", three), true},
+      {msg("https://elsewhere.example", three), false},
+      {msg("vitrello://app", R"({"vtTest":"1","defs":[]})"), false},
+      {msg("vitrello://app", std::string("{\"vtTest\":2,\"defs\":[") + kDef + "]}"), false},
+      {msg("vitrello://app", R"({"vtTest":1,"defs":[]})"), false},
+      {"not json", false},
+      {std::string(100000, '['), false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parseHostMessage(c.line, kDefaultOrigin, Lang::En).has_value(), c.taken) << c.line.substr(0, 80);
+}
+
+TEST(HostChannel, AValidRunFromSevenWithThreeDefinitionsStartsAtTheThirdAndReportsItsEnd) {
+  closeStore();
+  Game g;
+  std::string line = msg("vitrello://app", std::string("{\"vtTest\":1,\"defs\":[") + kDef + "," + kDef + "," + kDef + "],\"from\":7}");
+  int replies = 0;
+  ASSERT_TRUE(handleHostLine(g, line, kDefaultOrigin, [&] { ++replies; }));
+  EXPECT_EQ(g.testRun->idx, 2);
+  EXPECT_EQ(g.scene, Scene::Play);
+  endTestRun(g);
+  EXPECT_EQ(replies, 1);
+}
+
+}  // namespace
+}  // namespace vt
