@@ -6,3 +6,32 @@ embed(font_sans_regular ${CMAKE_SOURCE_DIR}/assets/fonts/LiberationSans-Regular.
 embed(font_sans_bold ${CMAKE_SOURCE_DIR}/assets/fonts/LiberationSans-Bold.ttf)
 embed(font_mono_regular ${CMAKE_SOURCE_DIR}/assets/fonts/LiberationMono-Regular.ttf)
 embed(font_mono_bold ${CMAKE_SOURCE_DIR}/assets/fonts/LiberationMono-Bold.ttf)
+embed(chambers_catalog ${CMAKE_SOURCE_DIR}/src/chambers/data/catalog.json)
+
+# Built-in chamber solutions: every src/chambers/data/solutions/<campaign>/<N>.txt,
+# named "<campaign>/<N>" in a table that the replay command and the tests read.
+file(GLOB_RECURSE SOLUTION_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/chambers/data/solutions/*.txt)
+list(SORT SOLUTION_FILES)
+set(_sol_decls "")
+set(_sol_rows "")
+set(_sol_n 0)
+foreach(f ${SOLUTION_FILES})
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src/chambers/data/solutions ${f})
+  string(REGEX REPLACE "\\.txt$" "" name "${rel}")
+  set(sym vitrello_solution_${_sol_n})
+  embed(${sym} ${f})
+  string(APPEND _sol_decls "extern const unsigned char ${sym}[];\nextern const std::size_t ${sym}_size;\n")
+  string(APPEND _sol_rows "    {\"${name}\", ${sym}, &${sym}_size},\n")
+  math(EXPR _sol_n "${_sol_n} + 1")
+endforeach()
+file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/embed/solutions_table.cpp CONTENT
+"// generated: the built-in chamber solutions
+#include \"sim/solution.h\"
+${_sol_decls}
+namespace vt {
+extern const EmbeddedText kSolutionFiles[] = {
+${_sol_rows}    {nullptr, nullptr, nullptr}};
+extern const std::size_t kSolutionFileCount = ${_sol_n};
+}  // namespace vt
+")
+list(APPEND EMBED_SRCS ${CMAKE_BINARY_DIR}/embed/solutions_table.cpp)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "chambers/archive.h"
 #include "chambers/campaigns.h"
 #include "chambers/world.h"
 #include "core/progress.h"
@@ -83,6 +84,7 @@ struct Game {
   Settings settings;
   Campaigns camps;
   Params params;
+  ArchiveRefresh archive;  // the one refresh of the run
 
   // Seams the drawn interface fills: resetTutorial (6.5), the editor opening.
   std::function<void()> onResetTutorial;
@@ -96,6 +98,11 @@ struct Game {
   std::function<Point(double wx, double wy)> worldToScreen;
   // Whether a screen point lies inside the sandbox strip of the title.
   std::function<bool(double sx, double sy)> inSandboxStrip;
+  // The world strip on screen (logical pixels), set by the view; a width of
+  // 0 means no view yet and the strip is taken as the World itself.
+  double simX = 0, simW = 0;
+  // Key and pointer presses during the intro go here and nowhere else.
+  std::function<void()> introPress;
 
   bool sheetOpen() const { return sheet != Sheet::None; }
   bool inTestRun() const { return testRun.has_value(); }
@@ -160,6 +167,15 @@ struct StartOptions {
 void startUp(Game& g, const Params& params, const StartOptions& opts);
 // The killdemo due time and other timed start-up effects (call every frame).
 void startUpTimers(Game& g, double nowMs);
+// Once the assets are loaded: starts the archive refresh (unless the lists
+// are already final) with markLevelsReady due 6 s later. Returns the main
+// outcome when it is known at once, nothing while the documents are fetched.
+std::optional<std::string> refreshLevels(Game& g, const FetchStarter& start, double nowMs, const ArchiveConfig& cfg,
+                                         const BuiltIns& b = builtIns());
+// Between frames (the frame loop calls it first): hands a finished refresh
+// to the game and runs the 6 s fallback. Returns the main outcome on the
+// call that applied the refresh.
+std::optional<std::string> archivePoll(Game& g, double nowMs);
 
 // Clears the hold, joystick and keys: what every sheet, scene switch and
 // focus loss does.

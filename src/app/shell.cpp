@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "chambers/archive.h"
 #include "core/log.h"
 #include "core/util.h"
 #include "render/draw_world.h"
@@ -352,6 +353,9 @@ int runShell(int argc, char** argv) {
   };
   startUp(g, params, so);
   double started = sh.nowMs();
+  // The program's assets are compiled in, so they are loaded by now: the
+  // archive refresh starts at once (it does nothing when the lists are final).
+  refreshLevels(g, curlFetchStarter(), started, archiveConfig(params.values));
   // The lists are final 6 s after start-up at the latest (the archive
   // refresh, when one runs, may finish them sooner).
   bool levelsTimer = !g.levelsReady;

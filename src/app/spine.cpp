@@ -192,15 +192,7 @@ void useSet(Game& g, const std::string& name) {
   dropInput(g);
   g.play.jumpBuffer = 0;
   g.play.portalTap.reset();
-  saveProgress(g.progress, g.camps.portals(), g.camps.lab);
-  g.camps.levelSet = name;
-  int n = g.camps.count();
-  if (g.camps.lab) {
-    g.progress.idx = clamp(g.progress.idx, 0, std::max(0, n - 1));
-    g.progress.max = clamp(g.progress.max, 0, std::max(0, n - 1));
-  } else {
-    loadProgress(g.progress, g.camps.portals(), n);
-  }
+  switchSet(g.camps, g.progress, name);
 }
 
 void startTestRun(Game& g, std::vector<ChamberDef> defs, int from, std::function<void()> onExit) {
@@ -312,6 +304,7 @@ std::string perfLine(const Game& g, int backingW, int backingH, double ratio) {
 }
 
 void frame(Game& g, double now, const std::function<double()>& draw) {
+  archivePoll(g, now);
   syncSet(g);
   if (!g.clock.started) {
     g.clock.started = true;
@@ -336,7 +329,7 @@ void frame(Game& g, double now, const std::function<double()>& draw) {
 
 Params parseParams(const std::vector<std::string>& args, std::vector<std::string>* unknown) {
   static const char* known[] = {"lang", "lab", "locallevels", "levelsurl", "portalsurl", "portals", "portalfun",
-                                "deathframe", "killdemo", "lvl", "nointro", "editor"};
+                                "deathframe", "killdemo", "lvl", "nointro", "editor", "archive-host", "archive-ca"};
   Params p;
   for (const std::string& a : args) {
     if (a.rfind("--", 0) != 0) {
@@ -357,43 +350,6 @@ Params parseParams(const std::vector<std::string>& args, std::vector<std::string
   return p;
 }
 
-namespace {
-// The lists the game starts with, before any refresh.
-void chooseStartLists(Game& g) {
-  Lang lang = currentLang();
-  Campaigns& c = g.camps;
-  if (c.local) {
-    c.mainLevels = playedList(c.lab ? builtInLab() : builtInMain(), lang);
-    c.portalLevels = playedList(builtInPortals(), lang);
-  } else {
-    auto pick = [&](const char* key, const std::vector<Json>& builtIn) {
-      if (auto text = store().get(key)) {
-        Json doc = Json::parse(*text, nullptr, false);
-        if (isPlayableDocument(doc)) {
-          std::vector<ChamberDef> out;
-          for (std::size_t i = 0; i < doc.size(); ++i)
-            if (auto d = chamberFromJson(normaliseArchiveEntry(doc[i], i, builtIn, lang))) out.push_back(std::move(*d));
-          return out;
-        }
-        store().remove(key);
-      }
-      return playedList(builtIn, lang);
-    };
-    c.mainLevels = pick("vitrello_levels", builtInMain());
-    c.portalLevels = pick("vitrello_levels_portals", builtInPortals());
-  }
-  // On fine pointers the first chambers' touch hints are replaced.
-  if (!g.coarse) {
-    if (!c.mainLevels.empty() && !c.lab)
-      c.mainLevels[0].hint = translate("Trascina il cubo con il mouse e lancialo contro il vetro.");
-    if (!c.portalLevels.empty())
-      c.portalLevels[0].hint = translate(
-          "Clicca il muro bianco dietro di te: ci spari un portale. Clicca te stesso per cambiare colore, poi spara "
-          "l\u2019altro portale fuori dalla finestrella.");
-  }
-}
-}  // namespace
-
 void startUp(Game& g, const Params& params, const StartOptions& opts) {
   g.params = params;
   g.coarse = opts.coarse;
@@ -405,16 +361,15 @@ void startUp(Game& g, const Params& params, const StartOptions& opts) {
   openStore(opts.dataDir.empty() ? defaultDataDir() : opts.dataDir);
   g.camps.lab = params.flag("lab");
   g.camps.local = g.camps.lab || params.flag("locallevels");
+  g.camps.coarse = g.coarse;
   g.levelsReady = g.camps.local;
   g.settings = loadSettings();
   int builtInCount = static_cast<int>((g.camps.lab ? builtInLab() : builtInMain()).size());
   loadProgress(g.progress, false, builtInCount);
   g.progress.bestPer.clear();
   // 7. the lists
-  chooseStartLists(g);
-  int n = g.camps.count();
-  g.progress.idx = clamp(g.progress.idx, 0, std::max(0, n - 1));
-  g.progress.max = clamp(g.progress.max, 0, std::max(0, n - 1));
+  chooseStartLists(g.camps, builtIns(), currentLang());
+  clampProgress(g.progress, g.camps.count());
   // 8. parameters in their order
   if (params.flag("portals")) useSet(g, "portals");
   if (params.flag("portalfun")) g.titlePortal = true;
@@ -446,5 +401,18 @@ void startUpTimers(Game& g, double nowMs) {
     }
   }
 }
+
+namespace {
+RefreshTarget refreshTarget(Game& g) {
+  return RefreshTarget{g.camps, g.progress, g.levelsReady, [&g] { markLevelsReady(g); }};
+}
+}  // namespace
+
+std::optional<std::string> refreshLevels(Game& g, const FetchStarter& start, double nowMs, const ArchiveConfig& cfg,
+                                         const BuiltIns& b) {
+  return startRefresh(g.archive, refreshTarget(g), cfg, b, currentLang(), start, nowMs);
+}
+
+std::optional<std::string> archivePoll(Game& g, double nowMs) { return pollRefresh(g.archive, refreshTarget(g), nowMs); }
 
 }  // namespace vt

@@ -1,6 +1,11 @@
 #include "chambers/campaigns.h"
 
+#include <algorithm>
 #include <cstddef>
+#include <utility>
+
+#include "core/store.h"
+#include "core/util.h"
 
 extern const unsigned char chambers_main[];
 extern const std::size_t chambers_main_size;
@@ -23,19 +28,58 @@ namespace {
 std::vector<Json> embedded(const unsigned char* data, std::size_t size) {
   return parseStoredList(std::string(reinterpret_cast<const char*>(data), size));
 }
+
+// A chamber needs four levels (document, element, field, row or wiring
+// entry) and a little more for trigger lists; anything far deeper is not a
+// chamber list.
+constexpr int kMaxArchiveDepth = 32;
+
+bool nestingWithin(const std::string& text, int limit) {
+  int depth = 0;
+  bool inString = false, escaped = false;
+  for (char ch : text) {
+    if (inString) {
+      if (escaped) escaped = false;
+      else if (ch == '\\') escaped = true;
+      else if (ch == '"') inString = false;
+      continue;
+    }
+    if (ch == '"') inString = true;
+    else if (ch == '[' || ch == '{') {
+      if (++depth > limit) return false;
+    } else if (ch == ']' || ch == '}') {
+      --depth;
+    }
+  }
+  return true;
+}
+
+const char* kMainHint = "Trascina il cubo con il mouse e lancialo contro il vetro.";
+const char* kPortalHint =
+    "Clicca il muro bianco dietro di te: ci spari un portale. Clicca te stesso per cambiare colore, poi spara "
+    "l\u2019altro portale fuori dalla finestrella.";
+
+// The cached candidate of one campaign, or nothing. An unusable cache is
+// removed so it is not tried again; a failing removal changes nothing.
+std::optional<std::vector<ChamberDef>> cachedList(const char* key, const std::vector<Json>& builtIn, Lang lang) {
+  std::optional<std::string> text = store().get(key);
+  if (!text) return std::nullopt;
+  if (auto doc = parseArchiveText(*text))
+    if (auto list = archiveList(*doc, builtIn, lang)) return list;
+  store().remove(key);
+  return std::nullopt;
+}
 }  // namespace
 
-const std::vector<Json>& builtInMain() {
-  static const std::vector<Json> l = embedded(chambers_main, chambers_main_size);
-  return l;
-}
-const std::vector<Json>& builtInPortals() {
-  static const std::vector<Json> l = embedded(chambers_portals, chambers_portals_size);
-  return l;
-}
-const std::vector<Json>& builtInLab() {
-  static const std::vector<Json> l = embedded(chambers_lab, chambers_lab_size);
-  return l;
+const std::vector<Json>& builtInMain() { return builtIns().main; }
+const std::vector<Json>& builtInPortals() { return builtIns().portals; }
+const std::vector<Json>& builtInLab() { return builtIns().lab; }
+
+const BuiltIns& builtIns() {
+  static const BuiltIns b{embedded(chambers_main, chambers_main_size),
+                          embedded(chambers_portals, chambers_portals_size),
+                          embedded(chambers_lab, chambers_lab_size)};
+  return b;
 }
 
 std::vector<ChamberDef> playedList(const std::vector<Json>& stored, Lang lang) {
@@ -43,6 +87,70 @@ std::vector<ChamberDef> playedList(const std::vector<Json>& stored, Lang lang) {
   for (const Json& s : stored)
     if (auto d = chamberFromJson(selectTexts(s, lang))) out.push_back(std::move(*d));
   return out;
+}
+
+std::optional<Json> parseArchiveText(const std::string& text) {
+  if (!nestingWithin(text, kMaxArchiveDepth)) return std::nullopt;
+  Json doc = Json::parse(text, nullptr, false);
+  if (doc.is_discarded()) return std::nullopt;
+  return doc;
+}
+
+std::optional<std::vector<ChamberDef>> archiveList(const Json& doc, const std::vector<Json>& builtIn, Lang lang) {
+  if (!isPlayableDocument(doc)) return std::nullopt;
+  std::vector<ChamberDef> out;
+  out.reserve(doc.size());
+  for (std::size_t i = 0; i < doc.size(); ++i) {
+    auto d = chamberFromJson(normaliseArchiveEntry(doc[i], i, builtIn, lang));
+    // A map that is a list but not of text rows cannot be played; taking the
+    // rest would shift every index after it, so the document goes as a whole.
+    if (!d) return std::nullopt;
+    out.push_back(std::move(*d));
+  }
+  return out;
+}
+
+void setMainList(Campaigns& c, std::vector<ChamberDef> list) {
+  // The built-in first hints speak of fingers; a mouse gets its own.
+  if (!c.coarse && !c.lab && !list.empty()) list[0].hint = translate(kMainHint);
+  c.mainLevels = std::move(list);
+}
+
+void setPortalList(Campaigns& c, std::vector<ChamberDef> list) {
+  if (!c.coarse && !list.empty()) list[0].hint = translate(kPortalHint);
+  c.portalLevels = std::move(list);
+}
+
+void chooseStartLists(Campaigns& c, const BuiltIns& b, Lang lang) {
+  if (c.local) {
+    setMainList(c, playedList(c.lab ? b.lab : b.main, lang));
+    setPortalList(c, playedList(b.portals, lang));
+    return;
+  }
+  auto mainList = cachedList(kMainCacheKey, b.main, lang);
+  setMainList(c, mainList ? std::move(*mainList) : playedList(b.main, lang));
+  auto portalList = cachedList(kPortalCacheKey, b.portals, lang);
+  setPortalList(c, portalList ? std::move(*portalList) : playedList(b.portals, lang));
+}
+
+void clampProgress(Progress& p, int n) {
+  int hi = std::max(0, n - 1);
+  p.idx = clamp(p.idx, 0, hi);
+  p.max = clamp(p.max, 0, hi);
+}
+
+bool switchSet(Campaigns& c, Progress& p, const std::string& name) {
+  if (name == c.levelSet || (name != "main" && name != "portals")) return false;
+  saveProgress(p, c.portals(), c.lab);
+  c.levelSet = name;
+  if (c.lab) clampProgress(p, c.count());
+  else loadProgress(p, c.portals(), c.count());
+  return true;
+}
+
+std::string levelsLogLine(const Campaigns& c, const std::string& mainOutcome, const std::string& portalOutcome) {
+  return "camere: " + std::to_string(c.count()) + " da " + mainOutcome + ", portali " +
+         std::to_string(c.portalLevels.size()) + " da " + portalOutcome;
 }
 
 }  // namespace vt

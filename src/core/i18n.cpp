@@ -1,6 +1,8 @@
 #include "core/i18n.h"
 
+#include <charconv>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <string>
 #include <unordered_map>
@@ -46,23 +48,35 @@ Lang chooseLanguage(const std::optional<std::string>& langParam, const std::vect
   return Lang::En;
 }
 
+namespace {
+// "C", "POSIX" and their encoding variants name no language.
+bool namesLanguage(std::string_view v) {
+  if (v.empty() || v == "C" || v == "POSIX") return false;
+  return !(v.size() >= 2 && v[0] == 'C' && v[1] == '.');
+}
+}  // namespace
+
 std::vector<std::string> systemLanguages() {
   std::vector<std::string> out;
-  // LANGUAGE is a colon-separated priority list; the locale variables follow.
+  // LANGUAGE is the user's own colon-separated priority list.
   if (const char* l = std::getenv("LANGUAGE"); l && *l) {
-    std::string s(l);
+    std::string_view s(l);
     std::size_t start = 0;
     while (start <= s.size()) {
       std::size_t end = s.find(':', start);
-      if (end == std::string::npos) end = s.size();
-      if (end > start) out.push_back(s.substr(start, end - start));
+      if (end == std::string_view::npos) end = s.size();
+      std::string_view part = s.substr(start, end - start);
+      if (namesLanguage(part)) out.emplace_back(part);
       start = end + 1;
     }
   }
+  // Then the locale that actually governs messages: LC_ALL overrides
+  // LC_MESSAGES, which overrides LANG, so only the first one set counts.
   for (const char* var : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* v = std::getenv(var);
-    // "C" and "POSIX" name no language.
-    if (v && *v && std::string_view(v) != "C" && std::string_view(v) != "POSIX") out.emplace_back(v);
+    if (!v || !*v) continue;
+    if (namesLanguage(v)) out.emplace_back(v);
+    break;
   }
   return out;
 }
@@ -95,6 +109,15 @@ std::string format(std::string_view italian, std::initializer_list<std::string> 
     out.push_back(t[i]);
   }
   return out;
+}
+
+std::string toText(double v) {
+  if (std::isnan(v)) return "NaN";
+  if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
+  if (v == 0) return "0";  // also -0
+  char buf[64];
+  auto res = std::to_chars(buf, buf + sizeof buf, v);
+  return std::string(buf, res.ptr);
 }
 
 }  // namespace vt

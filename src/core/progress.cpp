@@ -50,13 +50,18 @@ std::string prefix(bool portals) { return portals ? "vitrello_portals_" : "vitre
 void saveProgress(Progress& p, bool portals, bool labMode) {
   if (p.idx > p.max) p.max = p.idx;
   if (labMode) return;
+  // One transaction: a save cut short leaves the previous record whole
+  // instead of a level from one save and a max from another.
   std::string k = prefix(portals);
-  store().set(k + "level", std::to_string(p.idx));
-  store().set(k + "deaths", std::to_string(p.deaths));
-  store().set(k + "max", std::to_string(p.max));
-  store().set(k + "frames", std::to_string(p.frames));
-  store().set(k + "deaths_per", writeNumberList(p.deathsPer));
-  if (portals) store().set(k + "best_per", writeNumberList(p.bestPer));
+  std::vector<std::pair<std::string, std::string>> kv = {
+      {k + "level", std::to_string(p.idx)},
+      {k + "deaths", std::to_string(p.deaths)},
+      {k + "max", std::to_string(p.max)},
+      {k + "frames", std::to_string(p.frames)},
+      {k + "deaths_per", writeNumberList(p.deathsPer)},
+  };
+  if (portals) kv.emplace_back(k + "best_per", writeNumberList(p.bestPer));
+  store().setAll(kv);
 }
 
 void loadProgress(Progress& p, bool portals, int n) {
@@ -72,10 +77,12 @@ void loadProgress(Progress& p, bool portals, int n) {
 }
 
 void saveSettings(const Settings& s) {
-  store().set("vitrello_grab_dir", std::to_string(s.grabDir + 1));
-  store().set("vitrello_grab_amt", std::to_string(s.grabAmt));
-  store().set("vitrello_power", std::to_string(s.power));
-  store().set("vitrello_portal_cols", std::to_string(encodePortalCols(s.portalCols)));
+  store().setAll({
+      {"vitrello_grab_dir", std::to_string(s.grabDir + 1)},
+      {"vitrello_grab_amt", std::to_string(s.grabAmt)},
+      {"vitrello_power", std::to_string(s.power)},
+      {"vitrello_portal_cols", std::to_string(encodePortalCols(s.portalCols))},
+  });
 }
 
 Settings loadSettings() {
@@ -95,5 +102,10 @@ Settings loadSettings() {
 void saveTutorialDone(bool portalTutorial, bool done) {
   store().set(portalTutorial ? "vitrello_portals_tut" : "vitrello_tut_v4", done ? "1" : "0");
 }
+
+bool loadEffectsMuted() { return store().get("vitrello_mute").value_or("") == "1"; }
+void saveEffectsMuted(bool muted) { store().set("vitrello_mute", muted ? "1" : "0"); }
+bool loadMusicMuted() { return store().get("vitrello_music").value_or("") == "1"; }
+void saveMusicMuted(bool muted) { store().set("vitrello_music", muted ? "1" : "0"); }
 
 }  // namespace vt

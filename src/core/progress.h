@@ -13,6 +13,7 @@ struct Progress {
   long long frames = 0;              // ticks of play
   std::vector<long long> deathsPer;  // by chamber index; missing = 0
   std::vector<long long> bestPer;    // ticks, 0 = none; portal campaign only
+  bool operator==(const Progress&) const = default;
 };
 
 // Player settings kept in the store.
@@ -23,6 +24,7 @@ struct Settings {
   int grabAmt = 1;                   // held-object distance in cubes, 1..3
   int tutStep = 0;                   // main tutorial: 3 = done
   int portalTutStep = 0;             // portal tutorial: 4 = done
+  bool operator==(const Settings&) const = default;
 };
 
 // Reads the portal colour pair the way it is stored (1 + a * 7 + b).
@@ -39,5 +41,11 @@ void loadProgress(Progress& p, bool portals, int n);
 void saveSettings(const Settings& s);
 Settings loadSettings();
 void saveTutorialDone(bool portalTutorial, bool done);
+// The two sound switches, each under its own flag ("1" = off); both are on
+// in an empty store.
+bool loadEffectsMuted();
+void saveEffectsMuted(bool muted);
+bool loadMusicMuted();
+void saveMusicMuted(bool muted);
 
 }  // namespace vt

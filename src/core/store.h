@@ -2,6 +2,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct sqlite3;
@@ -12,7 +13,8 @@ namespace vt {
 // kv(key TEXT PRIMARY KEY, value TEXT). Every write is its own transaction, so
 // it is durable when the call returns and a process killed mid-write loses at
 // most that write. A store that cannot be opened reads as empty and ignores
-// writes (one warning line each time it is first found failing).
+// writes after a single warning line; an open store that starts failing warns
+// once for reads and once for writes, and keeps trying on every call.
 class Store {
  public:
   Store() = default;  // a closed store: reads give nothing, writes fail
@@ -26,6 +28,8 @@ class Store {
 
   std::optional<std::string> get(const std::string& key);
   bool set(const std::string& key, const std::string& value);
+  // Several keys in one transaction: all of them land, or none does.
+  bool setAll(const std::vector<std::pair<std::string, std::string>>& entries);
   bool remove(const std::string& key);
   std::vector<std::string> keys();
   // Reported failure text of the last failing call.
@@ -36,6 +40,7 @@ class Store {
   std::string file_;
   std::string err_;
   bool warnedRead_ = false, warnedWrite_ = false;
+  bool writeFailed();  // records the error, warns the first time, returns false
 };
 
 // Default location: $XDG_DATA_HOME/vitrello (or ~/.local/share/vitrello).

@@ -1,49 +1,511 @@
+// Body motion and tile collision: axis-aligned rectangles, one velocity
+// integration per tick, positional correction instead of impulses. Mass only
+// shares overlaps and sets fan lift and telekinesis strength.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "core/audio_hooks.h"
+#include "core/i18n.h"
+#include "core/util.h"
 #include "sim/sim.h"
 
 namespace vt {
-// Body motion arrives with the motion work; until then bodies stay put.
-void moveParticles(World& w) {
-  for (auto& p : w.parts) p.life -= 1;
-  std::erase_if(w.parts, [](const Particle& p) { return p.life <= 0; });
-}
-void tiltsAndSmoke(Game&) {}
-void movePlatforms(Game&) {}
-void fanLift(Game&) {}
-void gravityConveyorFriction(Game&) {}
-void moveBodies(Game&) {}
-void pairsPhase(Game&) {}
-void ridingPhase(Game&) {}
-}  // namespace vt
+namespace {
 
-namespace vt {
+constexpr double kTile = 40;
+
+// Column (or row) of a coordinate, kept within one cell beyond the map on
+// either side: everything out there is solid anyway, and the bound keeps a
+// wild value from turning into a huge scan.
+int cellOf(double v, int count) {
+  if (!(v >= 0)) return -1;  // also NaN
+  if (v >= (count + 1) * kTile) return count;
+  return static_cast<int>(std::floor(v / kTile));
+}
+
+struct Span {
+  int c0, c1, r0, r1;
+};
+// Tiles under a rectangle: an edge that merely touches a tile does not
+// cover it.
+Span tilesUnder(const World& w, double left, double top, double right, double bottom) {
+  return {cellOf(left, w.cols), cellOf(right - 0.01, w.cols), cellOf(top, w.rows), cellOf(bottom - 0.01, w.rows)};
+}
+Span tilesUnder(const World& w, const Body& b) { return tilesUnder(w, b.x, b.y, b.x + b.w, b.y + b.h); }
+
+// First solid tile under the body, rows from the top, each row from the left.
+std::optional<Cell> firstSolid(const World& w, const Body& b) {
+  Span s = tilesUnder(w, b);
+  for (int r = s.r0; r <= s.r1; ++r)
+    for (int c = s.c0; c <= s.c1; ++c)
+      if (solidAt(w, c, r)) return Cell{c, r};
+  return std::nullopt;
+}
+
+bool solidAtPoint(const World& w, double x, double y) { return solidAt(w, cellOf(x, w.cols), cellOf(y, w.rows)); }
+
+double overlapX(const Body& a, const Body& b) { return std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x); }
+double overlapY(const Body& a, const Body& b) { return std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y); }
+
+// Sample count for a ray of length d at one sample per `step` units.
+int samplesFor(double d, double step) {
+  if (!std::isfinite(d)) return std::numeric_limits<int>::max();
+  return static_cast<int>(std::min(std::ceil(d / step), 1e6));
+}
+
+// The Subject dies of a crush detected here; the cause text goes with it.
+void crush(Game& g, const char* cause, const char* text, double x, double y, double dx, double dy) {
+  World& w = *g.world;
+  bool was = w.dead;
+  die(g, cause, x, y, dx, dy);
+  if (!was && w.dead) w.deathCause = translate(text);
+}
+
+void wreckIfSentinel(Game& g, Body& b) {
+  if (b.type == BodyType::Turret) wreckSentinel(g, b);
+}
+
+// One-way gates at the end of a move: `)` lets bodies through only while
+// they move right, `(` only while they move left.
+void oneWayGates(Game& g, Body& b) {
+  World& w = *g.world;
+  for (const Gate& gate : w.gates) {
+    double tx = gate.c * kTile, ty = gate.r * kTile;
+    double ox = std::min(b.x + b.w, tx + kTile) - std::max(b.x, tx);
+    double oy = std::min(b.y + b.h, ty + kTile) - std::max(b.y, ty);
+    if (ox <= 0 || oy <= 0) continue;
+    if ((b.cx() - (tx + 20)) * gate.dir <= 0 || b.vx * gate.dir >= 0) continue;
+    b.x = gate.dir > 0 ? tx + kTile : tx - b.w;
+    b.vx = 0;
+    if (b.isPlayer() && w.t % 6 == 0) burst(w, gate.dir > 0 ? tx + kTile : tx, b.cy(), 1, "rgba(95,211,232,", 2);
+  }
+}
+
+}  // namespace
+
+// --- tile queries -------------------------------------------------------------
+
 bool solidAt(const World& w, int c, int r) {
-  char ch = w.tile(c, r);
   if (r < 0 || r >= w.rows || c < 0 || c >= w.cols) return true;
+  char ch = w.tile(c, r);
   switch (ch) {
-    case '#': case 'G': case 'w': case 'k': case '<': case '>': case '^': case 'v': case 'r': case 's':
-    case 'O': case 'o': case 'Z': case 'z': case 'f': case 'b': case 'F': case 'x': case '@': case '{': case '}':
+    case '#': case 'G': case 'w': case 'k':
+    case '<': case '>': case '^': case 'v': case 'r': case 's': case 'O': case 'o': case 'Z': case 'z':
+    case 'f': case 'b': case 'F': case 'x': case '@': case '{': case '}':
       return true;
     case 'A': case 'B': case 'D': case 'Q': case 'U': case 'W': case 'Y': {
       auto it = w.doors.find(ch);
       return it == w.doors.end() || it->second.open < 0.85;
     }
-    default: return false;
+    default:
+      return false;
   }
 }
+
 char tileAt(const World& w, int c, int r) { return w.tile(c, r); }
-bool overlapsSolid(const World&, const Body&, double) { return false; }
-int conveyorDir(const World&, const Body&) { return 0; }
-bool lineOfSight(const World&, Point, Point) { return true; }
-bool canSeeBody(const World&, Point, const Body&) { return true; }
-bool clearShot(const World&, Point, Point, const Body*) { return true; }
-void moveBody(Game&, Body&) {}
-void pairs(Game&) {}
-void wreckSentinel(Game&, Body& b) { b.dead = true; }
-void unstick(World&, Body&) {}
-void breakGlass(Game& g, int c, int r) {
-  if (g.world && g.world->tile(c, r) == 'G') g.world->grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = '.';
+
+bool overlapsSolid(const World& w, const Body& b, double margin) {
+  Span s = tilesUnder(w, b.x - margin, b.y - margin, b.x + b.w + margin, b.y + b.h + margin);
+  for (int r = s.r0; r <= s.r1; ++r)
+    for (int c = s.c0; c <= s.c1; ++c)
+      if (solidAt(w, c, r)) return true;
+  return false;
 }
-void dustPuff(World&, double, double, int, double) {}
-void smokePuff(World&, double, double) {}
-void burst(World&, double, double, int, const std::string&, double) {}
+
+int conveyorDir(const World& w, const Body& b) {
+  int r = cellOf(b.y + b.h + 1, w.rows);
+  int c0 = cellOf(b.x + 4, w.cols);
+  int c1 = std::max(c0, cellOf(b.x + b.w - 4 - 0.01, w.cols));
+  int sum = 0;
+  for (int c = c0; c <= c1; ++c) {
+    char ch = w.tile(c, r);
+    if (ch == '}') sum += 1;
+    if (ch == '{') sum -= 1;
+  }
+  return (sum > 0) - (sum < 0);
+}
+
+bool lineOfSight(const World& w, Point from, Point to) {
+  double dx = to.x - from.x, dy = to.y - from.y;
+  int n = samplesFor(std::hypot(dx, dy), 8);
+  for (int k = 1; k < n; ++k) {
+    double f = static_cast<double>(k) / n;
+    if (solidAtPoint(w, from.x + dx * f, from.y + dy * f)) return false;
+  }
+  return true;
+}
+
+bool canSeeBody(const World& w, Point from, const Body& b) {
+  const Point pts[] = {{b.cx(), b.cy()},
+                       {b.x + 3, b.y + 3},
+                       {b.x + b.w - 3, b.y + 3},
+                       {b.x + 3, b.y + b.h - 3},
+                       {b.x + b.w - 3, b.y + b.h - 3}};
+  for (const Point& p : pts)
+    if (lineOfSight(w, from, p)) return true;
+  return false;
+}
+
+bool clearShot(const World& w, Point from, Point to, const Body* excluded) {
+  double dx = to.x - from.x, dy = to.y - from.y;
+  int n = samplesFor(std::hypot(dx, dy), 6);
+  for (int k = 1; k < n; ++k) {
+    double f = static_cast<double>(k) / n;
+    double x = from.x + dx * f, y = from.y + dy * f;
+    if (solidAtPoint(w, x, y)) return false;
+    for (const BodyPtr& b : w.bodies) {
+      if (b.get() == excluded || b->isPlayer()) continue;
+      if (x >= b->x && x <= b->x + b->w && y >= b->y && y <= b->y + b->h) return false;
+    }
+  }
+  return true;
+}
+
+// --- moving one body ----------------------------------------------------------
+
+void moveBody(Game& g, Body& b) {
+  b.grounded = false;
+  b.x += b.vx;
+  collideTiles(g, b, true);
+  b.y += b.vy;
+  collideTiles(g, b, false);
+  oneWayGates(g, b);
+}
+
+void collideTiles(Game& g, Body& b, bool alongX) {
+  World& w = *g.world;
+  for (int pass = 0; pass < 4; ++pass) {
+    std::optional<Cell> hit = firstSolid(w, b);
+    if (!hit) return;
+    const int c = hit->c, r = hit->r;
+    const double v = alongX ? b.vx : b.vy;
+    if (w.portals[0] && w.portals[1] && v != 0 && !b.kin && enterPortal(g, b, c, r, alongX, v)) return;
+    // Only a thrown or falling body breaks glass: the Subject never does.
+    if (w.tile(c, r) == 'G' && !b.isPlayer() && std::abs(v) > 7) {
+      breakGlass(g, c, r);
+      b.vx *= 0.7;
+      b.vy *= 0.7;
+      continue;
+    }
+    if (v == 0) {
+      unstick(w, b);
+      return;
+    }
+    if (alongX) {
+      b.x = v > 0 ? c * kTile - b.w : (c + 1) * kTile;
+      if (std::abs(v) > 7) wreckIfSentinel(g, b);
+      b.vx = 0;
+      continue;
+    }
+    if (v < 0) {
+      b.y = (r + 1) * kTile;
+      b.vy = 0;
+      continue;
+    }
+    // Falling onto row r: trampolines under the body remember the landing.
+    bool pad = false;
+    int c0 = cellOf(b.x, w.cols), c1 = cellOf(b.x + b.w - 0.01, w.cols);
+    for (int cc = c0; cc <= c1; ++cc) {
+      if (w.tile(cc, r) != 'b') continue;
+      w.padT[1000 * r + cc] = w.t;
+      pad = true;
+    }
+    if (pad && v > 2.5) {
+      b.y = r * kTile - b.h;
+      b.vy = -15;  // whatever the landing speed
+      b.grounded = false;
+      audio().fx("bounce");
+      dustPuff(w, b.cx(), b.y + b.h, 4);
+      if (b.isPlayer()) b.squash = 6;
+      return;
+    }
+    b.y = r * kTile - b.h;
+    b.grounded = true;
+    if (b.isPlayer()) {
+      if (v > 6) {
+        b.squash = 8;
+        dustPuff(w, b.cx(), b.y + b.h, 6);
+        audio().fx("land", v);
+      }
+    } else if (v > 5) {
+      dustPuff(w, b.cx(), b.y + b.h, 5);
+      audio().fx("thud", b.mass, v);
+      if (v > 7) wreckIfSentinel(g, b);
+    }
+    b.vy = 0;
+  }
+}
+
+void breakGlass(Game& g, int c, int r) {
+  if (!g.world || g.world->tile(c, r) != 'G') return;
+  World& w = *g.world;
+  w.grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = '.';
+  g.play.addShake(4);
+  audio().fx("glass");
+  for (int i = 0; i < 14; ++i) {
+    Particle p;
+    p.x = kTile * c + kTile * fxRandom();
+    p.y = kTile * r + kTile * fxRandom();
+    p.vx = 8 * (fxRandom() - 0.5);
+    p.vy = 8 * (fxRandom() - 0.8);
+    p.life = 40 + 30 * fxRandom();
+    p.col = "rgba(200,240,255,";
+    p.s = 2 + 4 * fxRandom();
+    w.parts.push_back(std::move(p));
+  }
+}
+
+void unstick(World& w, Body& b) {
+  for (int pass = 0; pass < 4; ++pass) {
+    std::optional<Cell> hit = firstSolid(w, b);
+    if (!hit) return;
+    double tx = hit->c * kTile, ty = hit->r * kTile;
+    double ox = std::min(b.x + b.w, tx + kTile) - std::max(b.x, tx);
+    double oy = std::min(b.y + b.h, ty + kTile) - std::max(b.y, ty);
+    if (ox < oy) {
+      b.x += b.cx() < tx + 20 ? -ox : ox;
+    } else {
+      b.y += b.cy() < ty + 20 ? -oy : oy;
+      if (b.y + b.h <= ty) b.grounded = true;
+    }
+  }
+}
+
+void wreckSentinel(Game& g, Body& b) {
+  if (b.type != BodyType::Turret || b.dead) return;
+  World& w = *g.world;
+  b.dead = true;
+  g.play.addShake(3);
+  audio().fx("crunch");
+  double cx = b.cx(), bottom = b.y + b.h;
+  b.w = 44;
+  b.h = 30;
+  b.x = cx - 22;
+  b.y = bottom - 30;
+  b.alert = 0;
+  b.aim.reset();
+  unstick(w, b);
+  burst(w, b.cx(), b.y + b.h - 20, 12, "rgba(255,200,120,", 7);
+}
+
+// --- body against body --------------------------------------------------------
+
+void pairs(Game& g) {
+  World& w = *g.world;
+  const std::size_t n = w.bodies.size();
+  for (std::size_t i = 0; i < n; ++i) {
+    for (std::size_t j = i + 1; j < n && j < w.bodies.size(); ++j) {
+      Body& a = *w.bodies[i];
+      Body& b = *w.bodies[j];
+      // A held body passes through the Subject, and the Subject cannot stand
+      // on what it holds.
+      if ((a.held && b.isPlayer()) || (b.held && a.isPlayer())) continue;
+      if (w.dead && (a.isPlayer() || b.isPlayer())) continue;
+      double ox = overlapX(a, b), oy = overlapY(a, b);
+      if (!(ox > 0 && oy > 0)) continue;
+
+      if (a.kin || b.kin) {
+        if (a.kin && b.kin) continue;
+        Body& p = a.kin ? a : b;
+        Body& q = a.kin ? b : a;
+        bool vertical = oy < ox + 6;
+        if (vertical && q.cy() < p.cy()) {
+          q.y = p.y - q.h;
+          q.vy = std::min(q.vy, p.vy);
+          if (!q.held) q.grounded = true;
+          q.ride = &p;
+        } else if (vertical) {
+          q.y = p.y + p.h;
+          q.vy = std::max(q.vy, p.vy);
+        } else {
+          q.x = q.cx() < p.cx() ? p.x - q.w : p.x + p.w;
+          if (!q.held && std::abs(q.vx) < std::abs(p.vx)) q.vx = p.vx;
+        }
+        unstick(w, q);
+        if (q.isPlayer() && overlapsSolid(w, q, -2)) {
+          const char* text = "Schiacciato da una piattaforma in movimento.";
+          if (vertical) {
+            crush(g, "platform", text, q.cx(), q.cy() < p.cy() ? q.y + q.h : q.y, 0, 1);
+          } else if (q.cx() < p.cx()) {
+            crush(g, "platform", text, q.x + q.w, q.cy(), -1, 0);
+          } else {
+            crush(g, "platform", text, q.x, q.cy(), 1, 0);
+          }
+        }
+        continue;
+      }
+
+      if (oy < ox) {
+        // Stacking: u on top of l.
+        Body& u = a.y < b.y ? a : b;
+        Body& l = a.y < b.y ? b : a;
+        double rel = u.vy - l.vy;
+        if (rel > 7) {
+          wreckIfSentinel(g, u);
+          wreckIfSentinel(g, l);
+          audio().fx("thud", u.mass, rel);
+        }
+        bool flattened = false;
+        if (l.isPlayer() && !u.held && u.vy > 10 && rel > 10) {
+          bool was = w.dead;
+          crush(g, "object", "Schiacciato da un oggetto in caduta.", l.cx(), l.y, 0, 1);
+          flattened = !was && w.dead;
+        }
+        if (flattened) {
+          // It comes to rest on the flattened Subject.
+          u.y = l.y + l.h - 4 - u.h;
+          u.vy = 0;
+        } else {
+          u.y = l.y - u.h;
+          u.vy = std::min(u.vy, l.vy);
+        }
+        if (!u.held) u.grounded = true;
+        unstick(w, u);
+        continue;
+      }
+
+      // Side by side: e on the left, f on the right.
+      Body& e = a.x < b.x ? a : b;
+      Body& f = a.x < b.x ? b : a;
+      double rel = e.vx - f.vx;
+      if (std::abs(rel) > 6) {
+        wreckIfSentinel(g, e);
+        wreckIfSentinel(g, f);
+        audio().fx("thud", 1, std::abs(rel));
+      }
+      double ie = e.held ? 0 : 1 / e.mass, jf = f.held ? 0 : 1 / f.mass;
+      if (ie + jf == 0) continue;
+      e.x -= ox * ie / (ie + jf);
+      f.x += ox * jf / (ie + jf);
+      double m = (e.vx * e.mass + f.vx * f.mass) / (e.mass + f.mass);
+      // Only closing speeds are reduced.
+      if (!e.held && e.vx > m) e.vx = m;
+      if (!f.held && f.vx < m) f.vx = m;
+      unstick(w, e);
+      unstick(w, f);
+    }
+  }
+}
+
+// --- tick phases ----------------------------------------------------------------
+
+void tiltsAndSmoke(Game& g) {
+  World& w = *g.world;
+  for (const BodyPtr& bp : w.bodies) {
+    Body& b = *bp;
+    if (b.isPlayer() || b.kin) continue;
+    if (b.type == BodyType::Turret) {
+      if (b.dead && w.t % 14 == 0) smokePuff(w, b.cx() + 6, b.y + 4);
+      continue;
+    }
+    double target = 0;
+    if (b.held) target = 0.08 * std::sin(w.t / 9.0 + b.id);
+    else if (!b.grounded) target = clamp(0.035 * b.vx, -0.4, 0.4);
+    b.tilt += (target - b.tilt) * 0.15;
+  }
+}
+
+void movePlatforms(Game& g) {
+  World& w = *g.world;
+  for (const BodyPtr& bp : w.bodies) {
+    Body& b = *bp;
+    if (!b.kin) continue;
+    double len = std::hypot(b.dx, b.dy);
+    if (len == 0) {
+      b.vx = 0;
+      b.vy = 0;
+      continue;
+    }
+    double a = w.t * b.spd / (2 * len) + b.ph;
+    a -= std::floor(a);
+    double q = a < 0.5 ? 2 * a : 2 - 2 * a;
+    double e = q * q * (3 - 2 * q);  // slows to a stop at both ends
+    double nx = b.x0 + b.dx * e, ny = b.y0 + b.dy * e;
+    b.vx = nx - b.x;
+    b.vy = ny - b.y;
+    b.x = nx;
+    b.y = ny;
+  }
+}
+
+void fanLift(Game& g) {
+  World& w = *g.world;
+  for (Fan& fan : w.fans) {
+    int row = fan.r - 1;
+    while (row > 0 && !solidAt(w, fan.c, row)) --row;
+    fan.top = row + 1;
+    double top = fan.top * kTile, face = fan.r * kTile;
+    double bandL = fan.c * kTile + 3, bandR = fan.c * kTile + 37;
+    for (const BodyPtr& bp : w.bodies) {
+      Body& b = *bp;
+      if (b.held || b.kin) continue;
+      double overlap = std::min(b.x + b.w, bandR) - std::max(b.x, bandL);
+      double bottom = b.y + b.h;
+      if (overlap < 10 || bottom < top || bottom > face + 2) continue;
+      b.vy += (-6.5 / std::sqrt(b.mass) - b.vy) * 0.3;
+      if (b.isPlayer() && w.t % 3 == 0) audio().fx("fan");
+      if (w.t % 4 == 0) {
+        Particle p;
+        p.x = fan.c * kTile + 6 + 28 * fxRandom();
+        p.y = bottom - 2;
+        p.vx = 0.6 * (fxRandom() - 0.5);
+        p.vy = -3 - 2 * fxRandom();
+        p.life = 14 + 10 * fxRandom();
+        p.fade = 24;
+        p.col = "rgba(200,235,245,";
+        p.s = 1.5 + 1.5 * fxRandom();
+        p.g = 0;
+        p.round = true;
+        w.parts.push_back(std::move(p));
+      }
+    }
+  }
+}
+
+void gravityConveyorFriction(Game& g) {
+  World& w = *g.world;
+  for (const BodyPtr& bp : w.bodies) {
+    Body& b = *bp;
+    if (b.held || b.kin) continue;
+    b.vy = std::min(b.vy + 0.5, 18.0);
+    if (b.isPlayer()) continue;  // walking sets the Subject's vx
+    int d = b.grounded ? conveyorDir(w, b) : 0;
+    if (d != 0) {
+      b.vx += (2.0 * d - b.vx) * 0.3;  // belts carry at 2 units per tick
+    } else if (b.grounded) {
+      b.vx *= 0.8;
+      if (std::abs(b.vx) < 0.05) b.vx = 0;
+    } else {
+      b.vx *= 0.995;
+    }
+  }
+}
+
+void moveBodies(Game& g) {
+  World& w = *g.world;
+  for (std::size_t i = 0; i < w.bodies.size(); ++i) {
+    BodyPtr b = w.bodies[i];  // kept alive through the move
+    if (!b->kin) moveBody(g, *b);
+  }
+}
+
+void pairsPhase(Game& g) {
+  pairs(g);
+  pairs(g);
+}
+
+void ridingPhase(Game& g) {
+  World& w = *g.world;
+  for (std::size_t i = 0; i < w.bodies.size(); ++i) {
+    BodyPtr b = w.bodies[i];
+    if (!b->ride) continue;
+    const Body* plat = b->ride;
+    b->ride = nullptr;
+    if (b->held || std::abs(plat->vx) <= 0.001) continue;
+    b->x += plat->vx;
+    collideTiles(g, *b, true);
+  }
+}
+
 }  // namespace vt

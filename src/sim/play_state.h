@@ -62,6 +62,8 @@ struct PlayState {
   double shake = 0, camX = 0, camY = 0;
 
   bool down(Key k) const { return keysDown[static_cast<int>(k)]; }
+  // Shake only ever grows to the strongest kick; the tick lets it decay.
+  void addShake(double k) { shake = shake > k ? shake : k; }
   void clearKeys() { keysDown.fill(false); }
 };
 

@@ -2,4 +2,5 @@
 
 namespace vt {
 void portalUpkeep(Game&) {}
+bool enterPortal(Game&, Body&, int, int, bool, double) { return false; }
 }  // namespace vt

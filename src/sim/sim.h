@@ -1,6 +1,9 @@
 #pragma once
 // The simulation: one fixed tick and the input handlers that run between
 // ticks. Each topic has its own unit; the tick calls them in its fixed order.
+#include <optional>
+#include <string>
+
 #include "app/game.h"
 
 namespace vt {
@@ -22,11 +25,16 @@ void pairs(Game& g);
 void wreckSentinel(Game& g, Body& b);
 void unstick(World& w, Body& b);
 void breakGlass(Game& g, int c, int r);
+// Resolves a body against the tiles along one axis after it moved along it.
+void collideTiles(Game& g, Body& b, bool alongX);
 
 // --- particle spawners (particles.cpp), fed by the effects generator ---------
 void dustPuff(World& w, double x, double y, int count, double push = 0);
 void smokePuff(World& w, double x, double y);
 void burst(World& w, double x, double y, int count, const std::string& colour, double speed);
+// One particle of a death burst: life and fade are both min(life, 58).
+void makeParticle(World& w, double x, double y, double vx, double vy, double life, const std::string& colour,
+                  double size, std::optional<double> gravity = std::nullopt, bool round = false);
 
 // --- body motion and tile collision (motion.cpp) --------------------------
 void moveParticles(World& w);           // phase 4
@@ -40,11 +48,25 @@ void ridingPhase(Game& g);              // phase 15
 
 // --- the Subject (subject.cpp) --------------------------------------------
 void subjectUpdate(Game& g);  // phase 7
+void setJump(Game& g);        // arms the jump buffer, as a jump key does
+// The main tutorial advances by one when it is showing and at exactly `step`.
+void tutorialEvent(Game& g, int step);
 
 // --- telekinesis (telekinesis.cpp) ----------------------------------------
 void tkSpring(Game& g);     // phase 9
 void hoverUpdate(Game& g);  // phase 32
 void release(Game& g);      // ends the hold, if any
+double liftFactor(const Game& g);
+double liftMass(const Game& g, const Body& b);
+// What a press at world point (x, y) would take; none when it hits no body.
+std::optional<Pick> pickAny(const Game& g, double x, double y, bool touch);
+// A press picked `pick` at world point (x, y): a hold starts, or the body is
+// marked out of range.
+void startHold(Game& g, int pointerId, const Pick& pick, double x, double y, bool touch);
+// The holding pointer moved to world point p.
+void moveHoldTarget(Game& g, Point p);
+double dragEase(const Game& g, double d);
+Point grabOffset(const Game& g, Point p);
 
 // --- controls and actuators (actuators.cpp) ---------------------------------
 void removeBody(Game& g, const BodyPtr& b);
@@ -74,6 +96,13 @@ void die(Game& g, const std::string& cause, double x, double y, double dx, doubl
 
 // --- portals (portals.cpp) --------------------------------------------------
 void portalUpkeep(Game& g);
+// Tried by collideTiles when a body runs into tile (c, r) along an axis at
+// velocity v; true when the body went through a portal.
+bool enterPortal(Game& g, Body& b, int c, int r, bool alongX, double v);
+// Used by the pointer routing in portal mode.
+bool aimableSurface(const World& w, char tile);
+bool portalPress(Game& g, int id, double sx, double sy, Point p, bool touch);
+void resolvePortalTap(Game& g);  // release of the pending tap's pointer
 
 // --- input handlers (subject.cpp), run between ticks -------------------------
 void keyDown(Game& g, Key k, bool repeat);

@@ -1,10 +1,194 @@
+// Telekinesis: press on a body, drag, release. A held body is pulled toward
+// the pointer by a capped spring and floats free of gravity; on release it
+// keeps its velocity, capped by its mass, so a fast drag throws it.
+#include <algorithm>
+#include <cmath>
+
+#include "core/audio_hooks.h"
+#include "core/util.h"
 #include "sim/sim.h"
 
 namespace vt {
-void tkSpring(Game&) {}
-void hoverUpdate(Game&) {}
-void release(Game& g) {
-  if (g.play.grab && g.play.grab->body) g.play.grab->body->held = false;
-  g.play.grab.reset();
+namespace {
+
+constexpr double kPickRange = 300;
+constexpr double kHoldRadius = 280;
+constexpr double kBreakDistance = 392;
+
+double dist(double ax, double ay, double bx, double by) { return std::hypot(ax - bx, ay - by); }
+
+// An inhibitor tile under a world point whose field is on (or has no record).
+bool inhibitedAt(const World& w, double x, double y) {
+  if (!(x >= 0) || !(y >= 0)) return false;
+  int c = static_cast<int>(std::floor(x / 40)), r = static_cast<int>(std::floor(y / 40));
+  if (w.tile(c, r) != 'n') return false;
+  auto it = w.inhibitors.find('n');
+  return it == w.inhibitors.end() || it->second.on;
 }
+
+double smoothstep(double u) { return u * u * (3 - 2 * u); }
+
+int grabDistance(const Game& g) { return clamp(g.settings.grabAmt, 1, 3); }
+
+}  // namespace
+
+double liftFactor(const Game& g) { return 1 + 0.6 * clamp((g.progress.idx - 7) / 92.0, 0.0, 1.0); }
+
+double liftMass(const Game& g, const Body& b) {
+  if (b.type == BodyType::Heavy || b.type == BodyType::Turret) return b.mass * liftFactor(g);
+  return b.mass;
+}
+
+std::optional<Pick> pickAny(const Game& g, double x, double y, bool touch) {
+  if (!g.world) return std::nullopt;
+  const World& w = *g.world;
+  const double m = touch ? 20 : 6;
+  BodyPtr best;
+  double bestD = 0;
+  for (const BodyPtr& b : w.bodies) {
+    if (b->isPlayer() || b->kin) continue;
+    if (x < b->x - m || x > b->x + b->w + m || y < b->y - m || y > b->y + b->h + m) continue;
+    double d = dist(b->cx(), b->cy(), x, y);
+    if (!best || d < bestD) {  // on a tie the earlier body stays
+      best = b;
+      bestD = d;
+    }
+  }
+  if (!best) return std::nullopt;
+  Pick p;
+  p.body = best;
+  const Body* s = w.player.get();
+  if (!s) return p;  // no Subject to reach with: never ok
+  p.inhib = inhibitedAt(w, best->cx(), best->cy()) || inhibitedAt(w, s->cx(), s->cy());
+  p.ok = dist(best->cx(), best->cy(), s->cx(), s->cy()) <= kPickRange &&
+         canSeeBody(w, Point{s->cx(), s->cy()}, *best) && !p.inhib;
+  return p;
+}
+
+void startHold(Game& g, int pointerId, const Pick& pick, double x, double y, bool touch) {
+  if (!g.world || !pick.body) return;
+  if (!pick.ok) {
+    g.play.outOfRange = OutOfRange{pick.body, g.world->t + 75, pick.inhib};
+    return;
+  }
+  if (g.play.grab) return;  // one hold at a time
+  Grab gr;
+  gr.pointerId = pointerId;
+  gr.body = pick.body;
+  gr.tx = gr.ox = x;
+  gr.ty = gr.oy = y;
+  gr.touch = touch;
+  gr.k = 0;
+  g.play.grab = gr;
+  pick.body->held = true;
+  pick.body->stuck = 0;
+  audio().fx("grab");
+  g.play.grabStart = Point{pick.body->cx(), pick.body->cy()};
+}
+
+double dragEase(const Game& g, double d) {
+  return smoothstep(clamp(d / std::max(1.0, grabDistance(g) * 40.0), 0.0, 1.0));
+}
+
+Point grabOffset(const Game& g, Point p) {
+  const auto& gr = g.play.grab;
+  int dir = g.settings.grabDir;
+  if (!gr || !gr->touch || dir <= 0 || dir > 4 || gr->k == 0) return p;
+  double ux = 0, uy = -1;  // straight up
+  if (dir == 2) uy = 1;
+  if ((dir == 3 || dir == 4) && g.world && g.world->player) {
+    const Body& s = *g.world->player;
+    double dx = s.cx() - p.x, dy = s.cy() - p.y, d = std::hypot(dx, dy);
+    if (d > 1) {
+      double sign = dir == 3 ? 1 : -1;
+      ux = sign * dx / d;
+      uy = sign * dy / d;
+    }
+  }
+  double len = grabDistance(g) * 40.0 * gr->k;
+  return Point{p.x + ux * len, p.y + uy * len};
+}
+
+void moveHoldTarget(Game& g, Point p) {
+  if (!g.play.grab) return;
+  Grab& gr = *g.play.grab;
+  gr.k = std::max(gr.k, dragEase(g, dist(gr.ox, gr.oy, p.x, p.y)));
+  Point t = grabOffset(g, p);
+  gr.tx = t.x;
+  gr.ty = t.y;
+}
+
+void tkSpring(Game& g) {
+  if (!g.play.grab || !g.world || !g.world->player) return;
+  World& w = *g.world;
+  Grab& gr = *g.play.grab;
+  Body& b = *gr.body;
+  const Body& s = *w.player;
+  const double sx = s.cx(), sy = s.cy();
+  const double cx = b.cx(), cy = b.cy();
+  // The target stays within the hold radius around the Subject.
+  double tx = gr.tx, ty = gr.ty;
+  double reach = dist(tx, ty, sx, sy);
+  if (reach > kHoldRadius) {
+    tx = sx + (tx - sx) * kHoldRadius / reach;
+    ty = sy + (ty - sy) * kHoldRadius / reach;
+  }
+  double dx = tx - cx, dy = ty - cy;
+  double h = liftMass(g, b);
+  double f = h / b.mass;
+  double k = 0.3 * std::pow(1 / f, 1.5);
+  double wx = dx * k, wy = dy * k;
+  double cap = 14 / std::sqrt(h);
+  double wl = std::hypot(wx, wy);
+  if (wl > cap) {
+    wx *= cap / wl;
+    wy *= cap / wl;
+  }
+  // Whether the body is held back is judged by how fast it still moves after
+  // last tick's collisions: the spring's own wish is always fast when the gap
+  // is wide, so it could never tell a pinned body from a free one.
+  double carried = std::hypot(b.vx, b.vy);
+  if (f > 1) {
+    b.vx += 0.55 * (wx - b.vx);
+    b.vy += 0.55 * (wy - b.vy);
+  } else {
+    b.vx = wx;
+    b.vy = wy;
+  }
+  if (dist(cx, cy, g.play.grabStart.x, g.play.grabStart.y) > 60) tutorialEvent(g, 2);
+  b.stuck = std::hypot(dx, dy) > 100 && carried < 1.2 ? b.stuck + 1 : 0;
+  if (b.stuck > 30 || dist(cx, cy, sx, sy) > kBreakDistance) {
+    release(g);
+  } else if (inhibitedAt(w, cx, cy) || inhibitedAt(w, sx, sy)) {
+    release(g);
+    burst(w, cx, cy, 8, "rgba(255,150,170,", 4);
+    audio().fx("fizzle");
+  }
+}
+
+void release(Game& g) {
+  if (!g.play.grab) return;
+  BodyPtr b = g.play.grab->body;
+  g.play.grab.reset();
+  if (!b) return;
+  b->held = false;
+  double s = std::hypot(b->vx, b->vy);
+  double cap = 16 / std::sqrt(b->mass);  // the plain mass, also for heavy bodies
+  if (s > cap) {
+    b->vx *= cap / s;
+    b->vy *= cap / s;
+  }
+  audio().fx("release", std::min(s, cap));
+}
+
+void hoverUpdate(Game& g) {
+  if (g.coarse || g.play.mousePos.x == -1) return;
+  if (g.play.grab) {
+    g.play.hover.reset();
+    return;
+  }
+  Point p = g.screenToWorld ? g.screenToWorld(g.play.mousePos.x, g.play.mousePos.y) : g.play.mousePos;
+  g.play.hover = pickAny(g, p.x, p.y, false);
+}
+
 }  // namespace vt

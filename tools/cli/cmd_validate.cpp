@@ -1,10 +1,29 @@
 #include <iostream>
 
+#include "chambers/campaigns.h"
+#include "chambers/validate.h"
 #include "cli_common.h"
 
 namespace vt::cli {
-int cmd_validate(const Args&) {
-  std::cerr << "vitrello-cli validate: not built yet\n";
-  return 2;
+
+// Checks every built-in list and prints what is wrong; exit 1 on any fault.
+int cmd_validate(const Args& a) {
+  setCurrentLang(Lang::En);
+  std::vector<std::string> faults;
+  struct L {
+    const char* name;
+    const std::vector<Json>& list;
+  } lists[] = {{"main", builtInMain()}, {"portals", builtInPortals()}, {"lab", builtInLab()}};
+  std::string only = a.get("campaign");
+  for (const L& l : lists) {
+    if (!only.empty() && only != l.name) continue;
+    auto f = listFaults(l.list, l.name);
+    faults.insert(faults.end(), f.begin(), f.end());
+    std::cout << l.name << ": " << l.list.size() << " chambers checked\n";
+  }
+  for (const std::string& f : faults) std::cout << "FAULT " << f << "\n";
+  if (faults.empty()) std::cout << "all built-in chambers are sound\n";
+  return faults.empty() ? 0 : 1;
 }
+
 }  // namespace vt::cli

@@ -1,0 +1,35 @@
+#pragma once
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "chambers/chamber_def.h"
+
+namespace vt {
+
+// What the catalogue of built-in chambers promises: number, English name
+// and size of each chamber, and where each element is first used.
+struct CatalogChamber {
+  int n = 0;
+  std::string name;
+  int w = 0, h = 0;
+  int par = 0;
+};
+struct BuiltInCatalog {
+  std::vector<CatalogChamber> main, portals, lab;
+  std::map<std::string, int> firstMain, firstPortals;  // element key -> chamber number
+};
+const BuiltInCatalog& builtInCatalog();
+
+// Faults of one stored chamber at its 1-based number in a campaign
+// ("main", "portals", "lab"). Empty when it is sound.
+std::vector<std::string> chamberFaults(const Json& stored, const std::string& campaign, int number);
+
+// Faults of a whole list: every chamber's faults, prefixed with its number,
+// and the first use of each element (for the chambers that exist so far).
+// `solutionWins` (when given) replays a chamber's solution and returns ""
+// when it wins, else why not.
+std::vector<std::string> listFaults(const std::vector<Json>& list, const std::string& campaign,
+                                    const std::function<std::string(int number)>& solutionWins = {});
+
+}  // namespace vt
