@@ -229,7 +229,7 @@ void drawSettingsSheet(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
     });
   }
   grabPreview(cr, g, cx + L + 24, top, A);
-  cy = top + 160 + 14;
+  cy = std::max(top + 160, cy + 36) + 14;
   gfx::fillRect(cr, cx, cy, I, 2, white(0.3));
   cy += 14;
   cy += sectionLabel(cr, cx, cy, "04", translate(pm ? "COLORI DEI PORTALI" : "COLORE TELECINESI")) + 12;

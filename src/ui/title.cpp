@@ -167,7 +167,8 @@ void drawIntroScreen(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
   Rgba pc = powerRgba(g.settings.power);
   if (link > 0 && e > 0.9 && L < 1) {
     int ticks = static_cast<int>(std::floor(60 * e));
-    double handX = fx + face * 12 * a, handY = feetY - 30 * a;
+    double fk = 40 * a / 86;  // the figure's box units to pixels
+    double handX = fx + face * 3 * fk, handY = feetY - 64 * fk;
     double dash[] = {6, 6};
     cairo_set_dash(cr, dash, 2, -ticks * 0.5);
     cairo_set_line_width(cr, 2);
