@@ -32,12 +32,6 @@ bool portalTutorialActive(const Game& g) {
          g.settings.portalTutStep < 4;
 }
 
-void portalTutorialEvent(Game& g, int step) {
-  if (!portalTutorialActive(g) || g.settings.portalTutStep != step) return;
-  g.settings.portalTutStep += 1;
-  if (g.settings.portalTutStep >= 4) saveTutorialDone(true, true);
-}
-
 bool hintVisible(const Game& g) {
   if (!g.world || !g.world->first || g.world->L.hint.empty() || g.world->hintClosed) return false;
   return !mainTutorialActive(g) && !portalTutorialActive(g);

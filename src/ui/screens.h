@@ -76,7 +76,6 @@ int cardEnd(const World& w);
 std::size_t voiceChars(std::size_t length, int e);
 bool mainTutorialActive(const Game& g);
 bool portalTutorialActive(const Game& g);
-void portalTutorialEvent(Game& g, int step);
 bool hintVisible(const Game& g);
 std::string causePictogram(const std::string& cause);
 

@@ -5,6 +5,7 @@
 
 #include "chambers/catalog.h"
 #include "core/progress.h"
+#include "sim/portals.h"
 #include "sim/sim.h"
 #include "ui_fixture.h"
 
