@@ -78,15 +78,20 @@ void drawSelect(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
   double W = m.w, H = m.h, now = ui().now;
   Game* gp = &g;
   static int lastPage = -1;
-  static double pageT = 0;
+  static double pageT = 0, lastSceneStart = -1e9;
   int n = g.camps.count();
   int pages = pageCount(n);
   g.selectPage = clamp(g.selectPage, 0, pages - 1);
-  if (g.selectPage != lastPage) {
+  // The cells enter with the scene, and again whenever the page changes.
+  if (g.sceneStart != lastSceneStart) {
+    lastSceneStart = g.sceneStart;
+    lastPage = g.selectPage;
+    pageT = g.sceneStart;
+  } else if (g.selectPage != lastPage) {
     lastPage = g.selectPage;
     pageT = now;
   }
-  double o = now - g.sceneStart, q = now - std::max(pageT, g.sceneStart);
+  double o = now - g.sceneStart, q = now - pageT;
   dottedBackground(cr, 0, W);
   double l = std::min(W - 32, 700.0), lx = (W - l) / 2;
   double top = std::max(12.0, 0.035 * H);
