@@ -75,6 +75,8 @@ struct Game {
   bool titlePortal = false;
   bool coarse = false;       // primary pointer is a finger
   double uiNow = 0;          // UI clock of the current drawn frame, seconds
+  double sceneStart = 0;     // UI clock when the scene last changed (entrance animations)
+  double sheetOpenT = 0;     // UI clock when the open sheet opened
   int selectPage = 0;        // chamber-select page
   std::optional<std::pair<double, std::string>> killdemo;  // (due ms, cause)
 

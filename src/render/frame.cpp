@@ -90,6 +90,8 @@ void drawFrame(cairo_t* cr, Game& g, const SurfaceMetrics& m, double uiNow, Stil
     fs.drawnOnce = true;
     fs.lastScene = g.scene;
     fs.lastSheet = g.sheet;
+    g.sceneStart = fs.sceneStart;
+    g.sheetOpenT = fs.sheetOpenT;
     // 4.
     if (g.scene == Scene::Title) ensureSandbox(g);
     // 5.

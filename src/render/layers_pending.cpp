@@ -21,14 +21,4 @@ void drawBullets(DrawCtx&) {}
 void drawParticles(DrawCtx&) {}
 void drawTelekinesis(DrawCtx&) {}
 
-void uiBeginFrame(Game&) {}
-void uiDiscardTargets(Game&) {}
-bool uiWantsPointer(const Game&) { return false; }
-void drawIntro(cairo_t*, Game&, const SurfaceMetrics&) {}
-void drawHud(cairo_t*, Game&, const SurfaceMetrics&) {}
-void drawTitleScreen(cairo_t*, Game&, const SurfaceMetrics&) {}
-void drawSelectScreen(cairo_t*, Game&, const SurfaceMetrics&) {}
-void drawEndScreen(cairo_t*, Game&, const SurfaceMetrics&) {}
-void drawSheet(cairo_t*, Game&, const SurfaceMetrics&) {}
-
 }  // namespace vt::gfx

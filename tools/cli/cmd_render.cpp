@@ -13,6 +13,7 @@
 #include "render/frame.h"
 #include "render/icon.h"
 #include "render/view.h"
+#include "ui/screens.h"
 
 namespace vt::cli {
 
@@ -41,7 +42,9 @@ int writePng(cairo_surface_t* s, const std::string& out) {
 int cmd_render(const Args& a) {
   if (!a.has("out")) {
     std::cerr << "usage: vitrello-cli render (--campaign C --chamber N | --def FILE) [--ticks N] [--input FILE]\n"
-                 "       [--size 1280x720] [--ratio 1] [--no-cache] [--perf] --out FILE.png\n"
+                 "       [--size 1280x720] [--ratio 1] [--no-cache] [--perf] [--touch]\n"
+                 "       [--scene title|select|end] [--intro-time SECONDS] [--sheet pause|settings|legend]\n"
+                 "       --out FILE.png\n"
                  "       vitrello-cli render --icon=SIZE --out FILE.png\n";
     return 2;
   }
@@ -93,6 +96,40 @@ int cmd_render(const Args& a) {
     ScriptResult r = runScript(g, script, ticks);
     if (!r.ok) std::cerr << r.failure << "\n";
   }
+  // --scene: the title (over its sandbox), the chamber select or the end screen.
+  if (a.has("scene")) {
+    std::string sc = a.get("scene");
+    if (sc == "title" || sc == "select" || sc == "end") {
+      g.world.reset();
+      g.sandboxActive = false;
+      g.scene = sc == "title" ? Scene::Title : sc == "select" ? Scene::Select : Scene::End;
+      g.selectPage = g.progress.idx / 50;
+      ensureSandbox(g);
+    } else if (sc != "play") {
+      std::cerr << "--scene wants title, select, end or play\n";
+      return 2;
+    }
+  }
+  // --sheet: one of the three sheets, fully open.
+  if (a.has("sheet")) {
+    std::string sh = a.get("sheet");
+    if (sh == "pause") openSheet(g, Sheet::Pause);
+    else if (sh == "settings") openSheet(g, Sheet::Settings);
+    else if (sh == "legend") openSheet(g, Sheet::Legend);
+    else {
+      std::cerr << "--sheet wants pause, settings or legend\n";
+      return 2;
+    }
+  }
+  // --intro-time: the opening splash frozen at that second.
+  if (a.has("intro-time")) {
+    double t = 0;
+    if (!readNumber(a.get("intro-time"), t) || t < 0) {
+      std::cerr << "--intro-time wants seconds (a number from 0)\n";
+      return 2;
+    }
+    ui::introSeek(g, t);
+  }
   // --perf: with the F3 line (its counters as they stand: none yet).
   g.perf.shown = a.has("perf");
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m.backingW, m.backingH);
@@ -103,6 +140,8 @@ int cmd_render(const Args& a) {
   fs.drawnOnce = true;
   fs.lastScene = g.scene;
   fs.sceneStart = -10;
+  fs.lastSheet = g.sheet;
+  fs.sheetOpenT = -10;
   gfx::drawFrame(cr, g, m, 0, a.has("no-cache") ? nullptr : &cache, fs);
   cairo_destroy(cr);
   int rc = writePng(s, a.get("out"));
