@@ -6,7 +6,7 @@ set -euo pipefail
 PKGS=(build-essential cmake pkg-config libsdl2-dev libcairo2-dev libsqlite3-dev sqlite3
   libcurl4-openssl-dev zlib1g-dev nlohmann-json3-dev libqrencode-dev libzxing-dev libstb-dev
   libmpg123-dev libmp3lame-dev libimgui-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth fonts-liberation2 python3 openssl)
+  xvfb xauth xdotool fonts-liberation2 python3 openssl)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

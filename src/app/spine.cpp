@@ -44,10 +44,7 @@ void installWorld(Game& g, const ChamberDef& def) {
   g.play.jumpBuffer = 0;
   g.play.portalColor = 0;
   audio().humOff();
-  if (g.world->player) {
-    g.play.camX = g.world->player->cx();
-    g.play.camY = g.world->player->cy();
-  }
+  resetCamera(g.play, *g.world);
 }
 
 void loadLevel(Game& g, int i) {

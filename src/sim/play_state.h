@@ -67,4 +67,14 @@ struct PlayState {
   void clearKeys() { keysDown.fill(false); }
 };
 
+// Screen shake: an event raises the amplitude to at least k screen pixels.
+inline void addShake(PlayState& p, double k) { p.shake = p.shake > k ? p.shake : k; }
+// The camera starts on the Subject's top-left corner (not its centre): the
+// easing then glides it by half the Subject's size in the first ticks.
+inline void resetCamera(PlayState& p, const World& w) {
+  if (!w.player) return;
+  p.camX = w.player->x;
+  p.camY = w.player->y;
+}
+
 }  // namespace vt

@@ -250,10 +250,5 @@ void focusLost(Game& g) {
   g.play.portalTap.reset();
 }
 
-// Inert portal gun until the portal unit provides its own: nothing is aimable
-// and no press is taken.
-[[gnu::weak]] bool aimableSurface(const World&, char) { return false; }
-[[gnu::weak]] bool portalPress(Game&, int, double, double, Point, bool) { return false; }
-[[gnu::weak]] void resolvePortalTap(Game&) {}
 
 }  // namespace vt

@@ -1,10 +1,113 @@
-#include <iostream>
+// vitrello-cli render: draws one frame of a chamber to a PNG, exactly as the
+// window would show it at a given size and pixel ratio.
+#include <cairo.h>
 
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#include "app/input_script.h"
 #include "cli_common.h"
+#include "core/util.h"
+#include "render/draw_world.h"
+#include "render/frame.h"
+#include "render/icon.h"
+#include "render/view.h"
 
 namespace vt::cli {
-int cmd_render(const Args&) {
-  std::cerr << "vitrello-cli render: not built yet\n";
-  return 2;
+
+namespace {
+bool parseSize(const std::string& s, int& w, int& h) {
+  int a = 0, b = 0;
+  char x = 0;
+  if (std::sscanf(s.c_str(), "%d%c%d", &a, &x, &b) != 3 || (x != 'x' && x != 'X') || a < 1 || b < 1 || a > 8192 ||
+      b > 8192)
+    return false;
+  w = a;
+  h = b;
+  return true;
 }
+
+int writePng(cairo_surface_t* s, const std::string& out) {
+  cairo_status_t st = cairo_surface_write_to_png(s, out.c_str());
+  if (st != CAIRO_STATUS_SUCCESS) {
+    std::cerr << "cannot write " << out << ": " << cairo_status_to_string(st) << "\n";
+    return 2;
+  }
+  return 0;
+}
+}  // namespace
+
+int cmd_render(const Args& a) {
+  if (!a.has("out")) {
+    std::cerr << "usage: vitrello-cli render (--campaign C --chamber N | --def FILE) [--ticks N] [--input FILE]\n"
+                 "       [--size 1280x720] [--ratio 1] [--no-cache] [--perf] --out FILE.png\n"
+                 "       vitrello-cli render --icon=SIZE --out FILE.png\n";
+    return 2;
+  }
+  if (a.has("icon")) {
+    int size = static_cast<int>(readInt(a.get("icon")));
+    if (size < 16 || size > 1024) {
+      std::cerr << "icon size must be 16..1024\n";
+      return 2;
+    }
+    cairo_surface_t* s = gfx::makeAppIcon(size);
+    int rc = writePng(s, a.get("out"));
+    cairo_surface_destroy(s);
+    return rc;
+  }
+  int w = 1280, h = 720;
+  if (a.has("size") && !parseSize(a.get("size"), w, h)) {
+    std::cerr << "--size wants WIDTHxHEIGHT, for instance 1280x720\n";
+    return 2;
+  }
+  double ratio = 1;
+  if (a.has("ratio") && (!readNumber(a.get("ratio"), ratio) || ratio <= 0)) {
+    std::cerr << "--ratio wants a positive number\n";
+    return 2;
+  }
+  Game g;
+  if (!setUpGame(g, a)) return 2;
+  // A definition file drawn as a chamber of the portal campaign.
+  if (a.has("def") && a.get("campaign") == "portals" && g.world) g.world->portalSet = true;
+  Script script;
+  if (a.has("input")) {
+    std::string text, err;
+    if (!readFile(a.get("input"), text)) {
+      std::cerr << "cannot read " << a.get("input") << "\n";
+      return 2;
+    }
+    auto s = parseScript(text, err);
+    if (!s) {
+      std::cerr << a.get("input") << ": " << err << "\n";
+      return 2;
+    }
+    script = *s;
+  }
+  gfx::SurfaceMetrics m = gfx::makeMetrics(w, h, ratio);
+  // Pointer events of the script map through the view of this surface.
+  g.screenToWorld = [&g, m](double sx, double sy) { return gfx::screenToWorld(g, m, sx, sy); };
+  g.worldToScreen = [&g, m](double wx, double wy) { return gfx::worldToScreen(g, m, wx, wy); };
+  int ticks = static_cast<int>(readInt(a.get("ticks", "0")));
+  if (ticks > 0 || !script.events.empty() || !script.commands.empty()) {
+    ScriptResult r = runScript(g, script, ticks);
+    if (!r.ok) std::cerr << r.failure << "\n";
+  }
+  // --perf: with the F3 line (its counters as they stand: none yet).
+  g.perf.shown = a.has("perf");
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m.backingW, m.backingH);
+  cairo_t* cr = cairo_create(s);
+  gfx::StillCache cache;
+  gfx::FrameState fs;
+  // Long past the scene's fade-in: the frame shows the chamber itself.
+  fs.drawnOnce = true;
+  fs.lastScene = g.scene;
+  fs.sceneStart = -10;
+  gfx::drawFrame(cr, g, m, 0, a.has("no-cache") ? nullptr : &cache, fs);
+  cairo_destroy(cr);
+  int rc = writePng(s, a.get("out"));
+  cairo_surface_destroy(s);
+  return rc;
+}
+
 }  // namespace vt::cli

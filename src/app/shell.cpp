@@ -1,0 +1,399 @@
+// The desktop shell: the one SDL window, its drawing surface, input and
+// the display-frame loop. It holds no game logic: events go to the game's
+// handlers, every display frame goes to the frame loop, and each drawn
+// frame is drawn with Cairo into an image that is uploaded to a streaming
+// texture.
+#include "app/shell.h"
+
+#include <SDL.h>
+#include <cairo.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/game.h"
+#include "chambers/archive.h"
+#include "core/log.h"
+#include "core/util.h"
+#include "render/draw_world.h"
+#include "render/frame.h"
+#include "render/icon.h"
+#include "render/view.h"
+#include "sim/sim.h"
+
+namespace vt {
+
+namespace {
+
+const char* kStartFailed = "avvio di Vitrello fallito";
+constexpr int kMinW = 640, kMinH = 400;
+
+std::optional<Key> keyFromScancode(SDL_Scancode sc) {
+  switch (sc) {
+    case SDL_SCANCODE_LEFT: return Key::Left;
+    case SDL_SCANCODE_RIGHT: return Key::Right;
+    case SDL_SCANCODE_UP: return Key::Up;
+    case SDL_SCANCODE_DOWN: return Key::Down;
+    case SDL_SCANCODE_A: return Key::A;
+    case SDL_SCANCODE_D: return Key::D;
+    case SDL_SCANCODE_W: return Key::W;
+    case SDL_SCANCODE_R: return Key::R;
+    case SDL_SCANCODE_M: return Key::M;
+    case SDL_SCANCODE_L: return Key::L;
+    case SDL_SCANCODE_SPACE: return Key::Space;
+    case SDL_SCANCODE_RETURN: case SDL_SCANCODE_KP_ENTER: return Key::Enter;
+    case SDL_SCANCODE_ESCAPE: return Key::Escape;
+    case SDL_SCANCODE_F3: return Key::F3;
+    case SDL_SCANCODE_F11: return Key::F11;
+    default: return std::nullopt;
+  }
+}
+
+// Cairo draws premultiplied pixels; the window icon wants straight alpha.
+SDL_Surface* iconSurface(int size) {
+  cairo_surface_t* icon = gfx::makeAppIcon(size);
+  SDL_Surface* s = SDL_CreateRGBSurfaceWithFormat(0, size, size, 32, SDL_PIXELFORMAT_ARGB8888);
+  if (s) {
+    const unsigned char* src = cairo_image_surface_get_data(icon);
+    int srcStride = cairo_image_surface_get_stride(icon);
+    for (int y = 0; y < size; ++y) {
+      auto* in = reinterpret_cast<const std::uint32_t*>(src + y * srcStride);
+      auto* out = reinterpret_cast<std::uint32_t*>(static_cast<unsigned char*>(s->pixels) + y * s->pitch);
+      for (int x = 0; x < size; ++x) {
+        std::uint32_t p = in[x];
+        std::uint32_t a = p >> 24;
+        auto un = [&](std::uint32_t c) { return a == 0 ? 0u : std::min(255u, (c * 255 + a / 2) / a); };
+        out[x] = (a << 24) | (un((p >> 16) & 255) << 16) | (un((p >> 8) & 255) << 8) | un(p & 255);
+      }
+    }
+  }
+  cairo_surface_destroy(icon);
+  return s;
+}
+
+// The drawing surface and the texture it is shown through, made anew only
+// when the backing size really changes.
+struct Canvas {
+  cairo_surface_t* surface = nullptr;
+  cairo_t* cr = nullptr;
+  SDL_Texture* texture = nullptr;
+  int w = 0, h = 0;
+
+  bool ensure(SDL_Renderer* ren, int bw, int bh) {
+    if (surface && bw == w && bh == h) return true;
+    release();
+    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, bw, bh);
+    cr = cairo_create(surface);
+    // Cairo's RGB24 is 32-bit XRGB in native order: SDL's RGB888.
+    texture = SDL_CreateTexture(ren, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, bw, bh);
+    w = bw;
+    h = bh;
+    return texture != nullptr && cairo_status(cr) == CAIRO_STATUS_SUCCESS;
+  }
+  void upload() {
+    cairo_surface_flush(surface);
+    SDL_UpdateTexture(texture, nullptr, cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface));
+  }
+  void release() {
+    if (cr) cairo_destroy(cr);
+    if (surface) cairo_surface_destroy(surface);
+    if (texture) SDL_DestroyTexture(texture);
+    cr = nullptr;
+    surface = nullptr;
+    texture = nullptr;
+    w = h = 0;
+  }
+  ~Canvas() { release(); }
+};
+
+struct Shell {
+  SDL_Window* win = nullptr;
+  SDL_Renderer* ren = nullptr;
+  Canvas canvas;
+  Game* g = nullptr;
+  ShellOptions opts;
+  bool fullscreenBusy = false;
+  int mouseButtons = 0;
+  std::map<SDL_FingerID, int> fingers;  // finger -> pointer id
+  int nextFingerId = 2;                 // 1 is the mouse
+  long long drawnFrames = 0;
+  bool quit = false;
+  int exitCode = 0;
+
+  double nowMs() const {
+    return static_cast<double>(SDL_GetPerformanceCounter()) * 1000.0 /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+  }
+
+  void updateMetrics() {
+    int ww = 0, wh = 0, dw = 0, dh = 0;
+    SDL_GetWindowSize(win, &ww, &wh);
+    if (SDL_GetRendererOutputSize(ren, &dw, &dh) != 0 || ww <= 0) dw = ww;
+    double ratio = ww > 0 ? std::max(1.0, static_cast<double>(dw) / ww) : 1.0;
+    // Without a window manager nothing holds the minimum size for us.
+    if ((ww < kMinW || wh < kMinH) && !(SDL_GetWindowFlags(win) & SDL_WINDOW_MINIMIZED)) {
+      ww = std::max(ww, kMinW);
+      wh = std::max(wh, kMinH);
+      SDL_SetWindowSize(win, ww, wh);
+    }
+    gfx::surface() = gfx::makeMetrics(ww, wh, ratio);
+  }
+
+  // F11: at most one toggle in flight; a failure leaves the window as it was.
+  void toggleFullscreen() {
+    if (fullscreenBusy) return;
+    fullscreenBusy = true;
+    Uint32 flags = SDL_GetWindowFlags(win);
+    bool isFull = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    if (SDL_SetWindowFullscreen(win, isFull ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      logLine(std::string("fullscreen: ") + SDL_GetError());
+    fullscreenBusy = false;
+  }
+
+  void cancelFingers() {
+    for (const auto& [finger, id] : fingers) pointerCancel(*g, id);
+    fingers.clear();
+  }
+
+  void handle(const SDL_Event& e) {
+    Game& game = *g;
+    const gfx::SurfaceMetrics& m = gfx::surface();
+    switch (e.type) {
+      case SDL_QUIT: quit = true; break;
+      case SDL_WINDOWEVENT:
+        switch (e.window.event) {
+          case SDL_WINDOWEVENT_CLOSE: quit = true; break;
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+          case SDL_WINDOWEVENT_RESIZED: updateMetrics(); break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            mouseButtons = 0;
+            cancelFingers();
+            focusLost(game);
+            break;
+          default: break;
+        }
+        break;
+      case SDL_KEYDOWN: {
+        auto k = keyFromScancode(e.key.keysym.scancode);
+        if (!k) break;
+        if (*k == Key::F11) {
+          if (!e.key.repeat) toggleFullscreen();
+          break;
+        }
+        keyDown(game, *k, e.key.repeat != 0);
+        break;
+      }
+      case SDL_KEYUP: {
+        auto k = keyFromScancode(e.key.keysym.scancode);
+        if (k && *k != Key::F11) keyUp(game, *k);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;  // fingers come as touch events
+        // One pointer for the mouse: down with the first button, up with the last.
+        if (mouseButtons++ == 0) pointerDown(game, 1, e.button.x, e.button.y, PointerKind::Mouse);
+        break;
+      case SDL_MOUSEBUTTONUP:
+        if (e.button.which == SDL_TOUCH_MOUSEID || mouseButtons == 0) break;
+        if (--mouseButtons == 0) pointerUp(game, 1, e.button.x, e.button.y, PointerKind::Mouse);
+        break;
+      case SDL_MOUSEMOTION:
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        pointerMove(game, 1, e.motion.x, e.motion.y, PointerKind::Mouse);
+        break;
+      case SDL_FINGERDOWN: {
+        if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+        int id = nextFingerId++;
+        fingers[e.tfinger.fingerId] = id;
+        pointerDown(game, id, e.tfinger.x * m.w, e.tfinger.y * m.h, PointerKind::Touch);
+        break;
+      }
+      case SDL_FINGERMOTION: {
+        auto it = fingers.find(e.tfinger.fingerId);
+        if (it != fingers.end()) pointerMove(game, it->second, e.tfinger.x * m.w, e.tfinger.y * m.h, PointerKind::Touch);
+        break;
+      }
+      case SDL_FINGERUP: {
+        auto it = fingers.find(e.tfinger.fingerId);
+        if (it == fingers.end()) break;
+        int id = it->second;
+        fingers.erase(it);
+        pointerUp(game, id, e.tfinger.x * m.w, e.tfinger.y * m.h, PointerKind::Touch);
+        break;
+      }
+      default: break;
+    }
+  }
+
+  void writeScreenshot() {
+    cairo_surface_flush(canvas.surface);
+    if (cairo_surface_write_to_png(canvas.surface, opts.screenshot.c_str()) != CAIRO_STATUS_SUCCESS) {
+      std::fprintf(stderr, "cannot write %s\n", opts.screenshot.c_str());
+      exitCode = 1;
+    }
+  }
+
+  // One drawn frame: draw, upload, present; returns the drawing time in ms.
+  double drawOne() {
+    const gfx::SurfaceMetrics& m = gfx::surface();
+    if (!canvas.ensure(ren, m.backingW, m.backingH)) {
+      logLine(std::string("surface: ") + SDL_GetError());
+      return 0;
+    }
+    auto t0 = std::chrono::steady_clock::now();
+    gfx::drawFrame(canvas.cr, *g, m, nowMs() / 1000.0, &gfx::stillCache(), gfx::frameState());
+    double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    ++drawnFrames;
+    if (!opts.screenshot.empty() && drawnFrames == opts.screenshotFrame) writeScreenshot();
+    canvas.upload();
+    SDL_RenderClear(ren);
+    SDL_RenderCopy(ren, canvas.texture, nullptr, nullptr);
+    SDL_RenderPresent(ren);
+    if (opts.quitAfterFrames > 0 && drawnFrames >= opts.quitAfterFrames) quit = true;
+    return took;
+  }
+};
+
+SDL_Cursor* handCursor() {
+  static SDL_Cursor* c = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
+  return c;
+}
+
+}  // namespace
+
+ShellOptions parseShellOptions(const std::vector<std::string>& args, std::vector<std::string>& rest,
+                               std::string& error) {
+  ShellOptions o;
+  for (const std::string& a : args) {
+    auto value = [&](const char* name) -> std::optional<std::string> {
+      std::string p = std::string("--") + name + "=";
+      if (a.rfind(p, 0) == 0) return a.substr(p.size());
+      return std::nullopt;
+    };
+    if (auto v = value("data-dir")) o.dataDir = *v;
+    else if (a == "--touch" || a == "--touch=1") o.touch = true;
+    else if (auto v = value("screenshot")) o.screenshot = *v;
+    else if (auto v = value("screenshot-frame")) {
+      o.screenshotFrame = readInt(*v);
+      if (o.screenshotFrame < 1) error = "--screenshot-frame wants a frame number from 1";
+    } else if (auto v = value("quit-after-frames")) {
+      o.quitAfterFrames = readInt(*v);
+      if (o.quitAfterFrames < 1) error = "--quit-after-frames wants a number of frames from 1";
+    } else rest.push_back(a);
+  }
+  return o;
+}
+
+int runShell(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  std::vector<std::string> rest, unknown;
+  std::string error;
+  Shell sh;
+  sh.opts = parseShellOptions(args, rest, error);
+  if (!error.empty()) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  Params params = parseParams(rest, &unknown);
+  for (const std::string& u : unknown) logLine("unknown option ignored: " + u);
+
+  SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    std::fprintf(stderr, "%s\n", kStartFailed);
+    return 1;
+  }
+  sh.win = SDL_CreateWindow("Vitrello", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+  if (sh.win) {
+    sh.ren = SDL_CreateRenderer(sh.win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!sh.ren) sh.ren = SDL_CreateRenderer(sh.win, -1, SDL_RENDERER_SOFTWARE);
+  }
+  if (!sh.win || !sh.ren) {
+    std::fprintf(stderr, "%s\n", kStartFailed);
+    if (sh.win) SDL_DestroyWindow(sh.win);
+    SDL_Quit();
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(sh.win, kMinW, kMinH);
+  if (SDL_Surface* icon = iconSurface(256)) {
+    SDL_SetWindowIcon(sh.win, icon);
+    SDL_FreeSurface(icon);
+  }
+  // Files dropped onto the window are not taken.
+  SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
+  SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
+  SDL_EventState(SDL_DROPBEGIN, SDL_DISABLE);
+  SDL_EventState(SDL_DROPCOMPLETE, SDL_DISABLE);
+  // The window's own colour until the game draws.
+  SDL_SetRenderDrawColor(sh.ren, 0x22, 0x25, 0x2a, 0xff);
+  SDL_RenderClear(sh.ren);
+  SDL_RenderPresent(sh.ren);
+  SDL_SetRenderDrawColor(sh.ren, 0, 0, 0, 0xff);
+
+  // Start-up of the game, in its order.
+  sh.updateMetrics();
+  Game& g = game();
+  sh.g = &g;
+  StartOptions so;
+  so.dataDir = sh.opts.dataDir;
+  // A finger as the primary pointer: only when asked for. Desktop touch
+  // screens sit beside a mouse or touchpad, which stays the primary pointer.
+  so.coarse = sh.opts.touch;
+  g.screenToWorld = [&g](double sx, double sy) { return gfx::screenToWorld(g, gfx::surface(), sx, sy); };
+  g.worldToScreen = [&g](double wx, double wy) { return gfx::worldToScreen(g, gfx::surface(), wx, wy); };
+  g.inSandboxStrip = [&g](double sx, double) {
+    double x = gfx::simX(g, gfx::surface());
+    return sx >= x && sx < x + gfx::simW(g, gfx::surface());
+  };
+  startUp(g, params, so);
+  double started = sh.nowMs();
+  // The program's assets are compiled in, so they are loaded by now: the
+  // archive refresh starts (the frame loop hands its result over and runs
+  // its 6 s fallback).
+  refreshLevels(g, curlFetchStarter(), started, archiveConfig(params.values));
+  bool handShown = false;
+
+  while (!sh.quit) {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) sh.handle(e);
+    if (sh.quit) break;
+    double now = sh.nowMs();
+    startUpTimers(g, now - started);
+    long long before = sh.drawnFrames;
+    frame(g, now, [&sh] { return sh.drawOne(); });
+    if (sh.drawnFrames != before) {
+      bool hand = gfx::frameState().wantPointer;
+      if (hand != handShown) {
+        SDL_SetCursor(hand ? handCursor() : SDL_GetDefaultCursor());
+        handShown = hand;
+      }
+    } else {
+      // Nothing was due: sleep until the next drawing could be.
+      double wait = 1000.0 / 60.0 - 2 - (sh.nowMs() - g.clock.lastDraw);
+      SDL_Delay(static_cast<Uint32>(std::max(1, static_cast<int>(wait))));
+    }
+  }
+  // Without a frame number the screenshot shows the game as it is at the end
+  // (a frame drawn now, so a resize that came last is in it).
+  if (!sh.opts.screenshot.empty() && sh.opts.screenshotFrame == 0) {
+    const gfx::SurfaceMetrics& m = gfx::surface();
+    if (sh.canvas.ensure(sh.ren, m.backingW, m.backingH)) {
+      gfx::drawFrame(sh.canvas.cr, g, m, sh.nowMs() / 1000.0, &gfx::stillCache(), gfx::frameState());
+      sh.writeScreenshot();
+    }
+  }
+  int code = sh.exitCode;
+  sh.canvas.release();
+  SDL_DestroyRenderer(sh.ren);
+  SDL_DestroyWindow(sh.win);
+  SDL_Quit();
+  return code;
+}
+
+}  // namespace vt
