@@ -1,6 +1,7 @@
 // vitrello-cli sheet: a contact sheet of a campaign's chambers, each drawn
-// as it stands a few ticks after it starts, with its number and name. Level
-// designers look at it to compare shapes, density and pacing at a glance.
+// whole by the game's world drawing as it stands a few ticks after it
+// starts, with its number, name and size. Level designers look at it to
+// compare shapes, density and pacing at a glance.
 #include <cairo.h>
 
 #include <algorithm>
@@ -9,122 +10,80 @@
 #include <string>
 
 #include "cli_common.h"
-#include "chambers/legend.h"
 #include "core/util.h"
+#include "render/draw_ctx.h"
+#include "render/draw_world.h"
 #include "sim/sim.h"
 
 namespace vt::cli {
 
 namespace {
 
-struct Rgb {
-  double r, g, b;
-};
-Rgb hex(unsigned v) { return {((v >> 16) & 255) / 255.0, ((v >> 8) & 255) / 255.0, (v & 255) / 255.0}; }
-
-// Colour of a tile, by its character; none for air.
-bool tileColour(const World& w, char ch, Rgb& out) {
-  switch (ch) {
-    case '#': out = hex(0x3a4150); return true;
-    case 'w': out = hex(0xe8ecef); return true;
-    case 'G': out = hex(0x9fdcec); return true;
-    case 'E': out = hex(0x2f7d4f); return true;
-    case '~': out = hex(0x9ad13c); return true;
-    case 'f': out = hex(0x7a8fa0); return true;
-    case 'F': out = hex(0xb9ad98); return true;
-    case 'x': out = hex(0xc9cdd2); return true;
-    case 'b': out = hex(0x4ade80); return true;
-    case '{': case '}': out = hex(0x5b6473); return true;
-    case '@': out = hex(0x6b7c8f); return true;
-    case 'n': out = hex(0xff96aa); return true;
-    case 'k': out = hex(0xcfd6dc); return true;
-    case '%': out = hex(0x5fd3e8); return true;
-    case '[': case ']': out = hex(0x5fd3e8); return true;
-    case '(': case ')': out = hex(0x5fd3e8); return true;
-    case 'L': case 'l': out = hex(0xffd166); return true;
-    case '|': case ':': out = hex(0xa78bfa); return true;
-    case '<': case '>': case '^': case 'v': out = hex(0xff5a3c); return true;
-    case 'r': case 's': out = hex(0xff96aa); return true;
-    case 'Z': case 'z': out = hex(0xd9534f); return true;
-    case 'O': case 'o': out = hex(0xff8a3d); return true;
-    default: break;
-  }
-  if (ch >= '1' && ch <= '9') {
-    bool heavy = false;
-    for (const Plate& p : w.plates)
-      if (p.id == ch && p.heavy) heavy = true;
-    out = heavy ? hex(0xff8a3d) : hex(0xffd166);
-    return true;
-  }
-  if (isDoorLetter(ch)) {
-    out = hex(0xc08a4a);
-    return true;
-  }
-  return false;
-}
-
-Rgb bodyColour(const Body& b) {
-  switch (b.type) {
-    case BodyType::Player: return hex(0xffffff);
-    case BodyType::Cube: return hex(0x8aa6bd);
-    case BodyType::Heavy: return hex(0x4f5d6b);
-    case BodyType::Mirror: return hex(0xd8e6f0);
-    case BodyType::Turret: return b.dead ? hex(0x7a4a3a) : hex(0xe05a4a);
-    case BodyType::Plat: return hex(0xb0b8c0);
-  }
-  return hex(0xffffff);
-}
-
-void rect(cairo_t* cr, double x, double y, double w, double h, Rgb c, double a = 1) {
-  cairo_set_source_rgba(cr, c.r, c.g, c.b, a);
+void fill(cairo_t* cr, double x, double y, double w, double h, double r, double g, double b) {
+  cairo_set_source_rgb(cr, r, g, b);
   cairo_rectangle(cr, x, y, w, h);
   cairo_fill(cr);
 }
 
-// One chamber at `k` pixels per world unit, its top left at (0, 0).
-void drawChamber(cairo_t* cr, const World& w, double k) {
-  rect(cr, 0, 0, w.cols * 40 * k, w.rows * 40 * k, hex(0x151a22));
-  for (int r = 0; r < w.rows; ++r)
-    for (int c = 0; c < w.cols; ++c) {
-      char ch = w.tile(c, r);
-      Rgb col{};
-      if (!tileColour(w, ch, col)) continue;
-      double x = c * 40 * k, y = r * 40 * k, s = 40 * k;
-      if (ch >= '1' && ch <= '9') {
-        rect(cr, x + 2 * k, y + 32 * k, s - 4 * k, 8 * k, col);
-      } else if (ch == '|' || ch == ':') {
-        rect(cr, x + 14 * k, y, 12 * k, s, col, 0.7);
-      } else if (isDoorLetter(ch)) {
-        auto it = w.doors.find(ch);
-        double open = it == w.doors.end() ? 0 : it->second.open;
-        rect(cr, x + 8 * k, y, s - 16 * k, s * (1 - open), col);
-      } else if (ch == 'E') {
-        rect(cr, x, y, s, s, col, 0.6);
-      } else if (ch == '~') {
-        rect(cr, x, y + 12 * k, s, s - 12 * k, col, 0.8);
-      } else if (ch == 'G') {
-        rect(cr, x, y, s, s, col, 0.55);
-      } else {
-        rect(cr, x, y, s, s, col);
-      }
-    }
-  cairo_set_line_width(cr, std::max(1.0, 3 * k));
+// One chamber with the game's own world drawing, whole, at `k` pixels per
+// world unit, its top left at the current origin.
+void drawChamber(cairo_t* cr, Game& g, double k) {
+  World& w = *g.world;
+  gfx::CellRange all{0, w.cols - 1, 0, w.rows - 1};
+  cairo_save(cr);
+  cairo_rectangle(cr, 0, 0, w.cols * gfx::TILE * k, w.rows * gfx::TILE * k);
+  cairo_clip(cr);
+  cairo_scale(cr, k, k);
+  gfx::drawStill(cr, g, w, all);
+  gfx::DrawCtx ctx;
+  ctx.cr = cr;
+  ctx.g = &g;
+  ctx.w = &w;
+  ctx.v = gfx::View{k, 0, 0};
+  ctx.vis = all;
+  ctx.t = w.t;
+  gfx::drawLive(ctx);
+  cairo_restore(cr);
+}
+
+// A schematic layer over the picture: thin outlines of the bodies, plates
+// and doors and the beams' paths, so that what moves and what is wired
+// reads at a glance even at small scale.
+void drawMarks(cairo_t* cr, const World& w, double k) {
+  cairo_save(cr);
+  cairo_scale(cr, k, k);
+  cairo_set_line_width(cr, std::max(1.5, 1.2 / k));
+  auto box = [&](double x, double y, double bw, double bh, double r, double g, double b) {
+    cairo_set_source_rgba(cr, r, g, b, 0.95);
+    cairo_rectangle(cr, x, y, bw, bh);
+    cairo_stroke(cr);
+  };
+  for (const Plate& p : w.plates)
+    box(p.c * 40 + 4, p.r * 40 + 34, 32, 6, 1, p.heavy ? 0.54 : 0.82, p.heavy ? 0.24 : 0.4);
+  for (const auto& [id, d] : w.doors)
+    for (const Cell& t : d.tiles) box(t.c * 40 + 8, t.r * 40, 24, 40 * (1 - d.open), 0.75, 0.54, 0.29);
   cairo_set_source_rgba(cr, 1, 0.35, 0.24, 0.9);
-  for (const BeamSeg& s : w.beams) {
-    cairo_move_to(cr, s.x1 * k, s.y1 * k);
-    cairo_line_to(cr, s.x2 * k, s.y2 * k);
+  for (const BeamSeg& b : w.beams) {
+    cairo_move_to(cr, b.x1, b.y1);
+    cairo_line_to(cr, b.x2, b.y2);
     cairo_stroke(cr);
   }
   for (const BodyPtr& b : w.bodies) {
-    rect(cr, b->x * k, b->y * k, b->w * k, b->h * k, bodyColour(*b));
-    if (b->type == BodyType::Mirror) {
-      cairo_set_source_rgb(cr, 0.2, 0.3, 0.4);
-      cairo_set_line_width(cr, std::max(1.0, 2 * k));
-      cairo_move_to(cr, b->x * k, (b->y + b->h) * k);
-      cairo_line_to(cr, (b->x + b->w) * k, b->y * k);
-      cairo_stroke(cr);
+    switch (b->type) {
+      case BodyType::Player: box(b->x, b->y, b->w, b->h, 1, 1, 1); break;
+      case BodyType::Cube: box(b->x, b->y, b->w, b->h, 0.54, 0.8, 0.95); break;
+      case BodyType::Heavy: box(b->x, b->y, b->w, b->h, 0.35, 0.45, 0.95); break;
+      case BodyType::Mirror:
+        box(b->x, b->y, b->w, b->h, 0.85, 0.9, 1);
+        cairo_move_to(cr, b->x, b->y + b->h);
+        cairo_line_to(cr, b->x + b->w, b->y);
+        cairo_stroke(cr);
+        break;
+      case BodyType::Turret: box(b->x, b->y, b->w, b->h, 1, 0.3, 0.25); break;
+      case BodyType::Plat: box(b->x, b->y, b->w, b->h, 0.7, 0.75, 0.8); break;
     }
   }
+  cairo_restore(cr);
 }
 
 }  // namespace
@@ -132,7 +91,8 @@ void drawChamber(cairo_t* cr, const World& w, double k) {
 int cmd_sheet(const Args& a) {
   if (!a.has("out")) {
     std::cerr << "usage: vitrello-cli sheet [--campaign main|portals|lab] [--from N] [--to M] [--ticks T]\n"
-                 "                          [--cols K] [--tile PX] --out FILE.png\n";
+                 "                          [--cols=K] [--tile=PX] [--plain]\n"
+                 "                          --out FILE.png\n";
     return 2;
   }
   std::string campaign = a.get("campaign", "main");
@@ -149,6 +109,7 @@ int cmd_sheet(const Args& a) {
   }
   int ticks = static_cast<int>(readInt(a.get("ticks", "2")));
   int cols = std::max(1, static_cast<int>(readInt(a.get("cols", "4"))));
+  cols = std::min(cols, to - from + 1);
   double tilePx = std::clamp(static_cast<double>(readInt(a.get("tile", "10"))), 2.0, 40.0);
   double k = tilePx / 40;
 
@@ -166,7 +127,7 @@ int cmd_sheet(const Args& a) {
   int W = static_cast<int>(std::ceil(cols * cellW + pad)), H = static_cast<int>(std::ceil(rowsOut * cellH + pad));
   cairo_surface_t* surf = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, W, H);
   cairo_t* cr = cairo_create(surf);
-  rect(cr, 0, 0, W, H, hex(0x0b0e13));
+  fill(cr, 0, 0, W, H, 0.043, 0.055, 0.075);
   cairo_select_font_face(cr, "sans-serif", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_BOLD);
   cairo_set_font_size(cr, 12);
   for (int i = 0; i < n; ++i) {
@@ -185,7 +146,8 @@ int cmd_sheet(const Args& a) {
     cairo_show_text(cr, label.c_str());
     cairo_save(cr);
     cairo_translate(cr, x, y + caption);
-    drawChamber(cr, *g.world, k);
+    drawChamber(cr, g, k);
+    if (!a.has("plain")) drawMarks(cr, *g.world, k);
     cairo_restore(cr);
   }
   cairo_destroy(cr);
