@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "audio/game_audio.h"
 #include "chambers/archive.h"
 #include "core/log.h"
 #include "core/util.h"
@@ -170,7 +171,13 @@ struct Shell {
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: quit = true; break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-          case SDL_WINDOWEVENT_RESIZED: updateMetrics(); break;
+          case SDL_WINDOWEVENT_RESIZED:
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED: updateMetrics(); break;  // a new display may have another pixel ratio
+          // The music pauses while the window cannot be seen.
+          case SDL_WINDOWEVENT_HIDDEN:
+          case SDL_WINDOWEVENT_MINIMIZED: audio().windowHidden(true); break;
+          case SDL_WINDOWEVENT_SHOWN:
+          case SDL_WINDOWEVENT_RESTORED: audio().windowHidden(false); break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             mouseButtons = 0;
             cancelFingers();
@@ -352,6 +359,10 @@ int runShell(int argc, char** argv) {
     return sx >= x && sx < x + gfx::simW(g, gfx::surface());
   };
   startUp(g, params, so);
+  // Sound: the output opens at the first key or press; until then, and with
+  // no audio device at all, everything stays silent.
+  std::unique_ptr<GameAudio> gameAudio = makeGameAudio();
+  setAudio(gameAudio.get());
   double started = sh.nowMs();
   // The program's assets are compiled in, so they are loaded by now: the
   // archive refresh starts (the frame loop hands its result over and runs
@@ -364,6 +375,7 @@ int runShell(int argc, char** argv) {
     while (SDL_PollEvent(&e)) sh.handle(e);
     if (sh.quit) break;
     double now = sh.nowMs();
+    audio().tick();
     startUpTimers(g, now - started);
     long long before = sh.drawnFrames;
     frame(g, now, [&sh] { return sh.drawOne(); });
@@ -389,6 +401,8 @@ int runShell(int argc, char** argv) {
     }
   }
   int code = sh.exitCode;
+  setAudio(nullptr);
+  gameAudio.reset();  // closes the audio device before SDL goes
   sh.canvas.release();
   SDL_DestroyRenderer(sh.ren);
   SDL_DestroyWindow(sh.win);

@@ -67,8 +67,6 @@ struct PlayState {
   void clearKeys() { keysDown.fill(false); }
 };
 
-// Screen shake: an event raises the amplitude to at least k screen pixels.
-inline void addShake(PlayState& p, double k) { p.shake = p.shake > k ? p.shake : k; }
 // The camera starts on the Subject's top-left corner (not its centre): the
 // easing then glides it by half the Subject's size in the first ticks.
 inline void resetCamera(PlayState& p, const World& w) {

@@ -154,10 +154,10 @@ TEST(Camera, StartsOnTheSubjectsCornerAndGlidesToItsCentre) {
 
 TEST(Shake, RisesToTheLargestKickAndOffsetsByTick) {
   PlayState ps;
-  addShake(ps, 4);
-  addShake(ps, 3);
+  ps.addShake(4);
+  ps.addShake(3);
   EXPECT_EQ(ps.shake, 4);
-  addShake(ps, 9);
+  ps.addShake(9);
   EXPECT_EQ(ps.shake, 9);
   Point o = gfx::shakeOffset(10, 2);
   EXPECT_DOUBLE_EQ(o.x, std::sin(71.0) * 2);
