@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <set>
 
+#include "chambers/campaigns.h"
 #include "chambers/catalog.h"
 #include "chambers/legend.h"
+#include "core/store.h"
 
 extern const unsigned char chambers_catalog[];
 extern const std::size_t chambers_catalog_size;
@@ -149,6 +151,45 @@ std::vector<std::string> listFaults(const std::vector<Json>& list, const std::st
         out.push_back(campaign + ": element " + k + " should first appear in " + std::to_string(want));
   }
   return out;
+}
+
+bool loadBuiltIn(Game& g, const std::string& campaign, int number) {
+  closeStore();  // a check never touches a player's progress
+  g.camps = Campaigns{};
+  g.camps.lab = campaign == "lab";
+  g.camps.local = true;
+  chooseStartLists(g.camps, builtIns(), Lang::En);
+  if (campaign == "portals") g.camps.levelSet = "portals";
+  else if (campaign != "main" && campaign != "lab") return false;
+  if (number < 1 || number > g.camps.count()) return false;
+  g.intro = false;
+  g.levelsReady = true;
+  g.settings.tutStep = 3;
+  g.progress.idx = number - 1;
+  g.progress.max = std::max(g.progress.max, number - 1);
+  g.scene = Scene::Play;
+  loadLevel(g, g.progress.idx);
+  return g.world != nullptr;
+}
+
+ReplayOutcome replayBuiltIn(const std::string& campaign, int number, int maxTicks) {
+  ReplayOutcome out;
+  auto text = builtInSolution(campaign, number);
+  if (!text) {
+    out.message = "no solution";
+    return out;
+  }
+  Game g;
+  if (!loadBuiltIn(g, campaign, number)) {
+    out.message = "no such chamber";
+    return out;
+  }
+  return replaySolution(g, *text, maxTicks);
+}
+
+std::string solutionFault(const std::string& campaign, int number) {
+  ReplayOutcome r = replayBuiltIn(campaign, number);
+  return r.won ? std::string() : r.message;
 }
 
 }  // namespace vt

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "app/game.h"
 #include "chambers/chamber_def.h"
+#include "sim/solution.h"
 
 namespace vt {
 
@@ -31,5 +33,17 @@ std::vector<std::string> chamberFaults(const Json& stored, const std::string& ca
 // when it wins, else why not.
 std::vector<std::string> listFaults(const std::vector<Json>& list, const std::string& campaign,
                                     const std::function<std::string(int number)>& solutionWins = {});
+
+// A game playing chamber `number` (1-based) of a built-in list ("main",
+// "portals", "lab") as a player meets it: local lists, the English texts,
+// no store, no intro, no tutorial. False when there is no such chamber.
+bool loadBuiltIn(Game& g, const std::string& campaign, int number);
+
+// Replays the shipped solution of a built-in chamber in a fresh game.
+ReplayOutcome replayBuiltIn(const std::string& campaign, int number, int maxTicks = 20000);
+
+// "" when the shipped solution of the chamber wins it, else why not (no
+// solution, or where the plan failed): the validator's solution check.
+std::string solutionFault(const std::string& campaign, int number);
 
 }  // namespace vt
