@@ -1,3 +1,4 @@
+#include "sim/death_bursts.h"
 #include "sim/sim.h"
 
 namespace vt {
@@ -10,5 +11,6 @@ void die(Game& g, const std::string& cause, double x, double y, double dx, doubl
   if (!g.world || g.world->dead || g.world->winT > 0) return;
   g.world->dead = true;
   g.world->deathFx = DeathFx{cause, x, y, dx, dy};
+  g.play.addShake(deathBurst(*g.world, *g.world->deathFx));
 }
 }  // namespace vt
