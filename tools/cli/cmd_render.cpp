@@ -18,6 +18,7 @@
 namespace vt::cli {
 
 int deathSheet(const Args& a);  // death_sheet.cpp
+int gallery(const Args& a);     // gallery.cpp
 
 namespace {
 bool parseSize(const std::string& s, int& w, int& h) {
@@ -47,7 +48,8 @@ int cmd_render(const Args& a) {
                  "       [--size 1280x720] [--ratio 1] [--no-cache] [--perf] --out FILE.png\n"
                  "       [--killdemo=CAUSE --deathframe=N]\n"
                  "       vitrello-cli render --icon=SIZE --out FILE.png\n"
-                 "       vitrello-cli render --deathsheet [--campaign C --chamber N] [--frames=4,16,32,48] --out FILE.png\n";
+                 "       vitrello-cli render --deathsheet [--campaign C --chamber N] [--frames=4,16,32,48] [--causes=beam,...] [--ratio 2] --out FILE.png\n"
+                 "       vitrello-cli render --gallery=fixtures|bodies|figure [--ratio N] --out FILE.png\n";
     return 2;
   }
   if (a.has("icon")) {
@@ -62,6 +64,7 @@ int cmd_render(const Args& a) {
     return rc;
   }
   if (a.has("deathsheet")) return deathSheet(a);
+  if (a.has("gallery")) return gallery(a);
   int w = 1280, h = 720;
   if (a.has("size") && !parseSize(a.get("size"), w, h)) {
     std::cerr << "--size wants WIDTHxHEIGHT, for instance 1280x720\n";

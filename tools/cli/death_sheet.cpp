@@ -3,6 +3,7 @@
 // all at once.
 #include <cairo.h>
 
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -19,7 +20,13 @@
 namespace vt::cli {
 
 int deathSheet(const Args& a) {
-  static const char* const causes[] = {"beam", "sweep", "spikes", "acid", "shot", "turret", "door", "platform", "object"};
+  std::vector<std::string> causes = {"beam", "sweep", "spikes", "acid", "shot", "turret", "door", "platform", "object"};
+  if (a.has("causes")) {
+    causes.clear();
+    std::stringstream ss(a.get("causes"));
+    std::string item;
+    while (std::getline(ss, item, ',')) causes.push_back(item);
+  }
   std::vector<int> frames;
   {
     std::stringstream ss(a.get("frames", "4,16,32,48"));
@@ -34,13 +41,18 @@ int deathSheet(const Args& a) {
     }
   }
   if (frames.empty()) frames = {4, 16, 32, 48};
-  const int cell = 240, label = 18, ratio = 2;
-  const int cols = static_cast<int>(frames.size()), rows = 9;
+  const int ratio = clamp(static_cast<int>(readInt(a.get("ratio", "2"))), 1, 6);
+  const int cell = 120 * ratio, label = 18;
+  const int cols = static_cast<int>(frames.size()), rows = static_cast<int>(causes.size());
   cairo_surface_t* sheet = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cols * cell, rows * (cell + label));
   cairo_t* out = cairo_create(sheet);
   cairo_set_source_rgb(out, 0.08, 0.08, 0.09);
   cairo_paint(out);
-  gfx::SurfaceMetrics m = gfx::makeMetrics(1280, 720, ratio);
+  // Past a ratio of 2 the window itself grows, so the chamber is drawn
+  // larger rather than scaled up afterwards.
+  double grow = ratio > 2 ? ratio / 2.0 : 1.0;
+  gfx::SurfaceMetrics m = gfx::makeMetrics(1280 * grow, 720 * grow, std::min(ratio, 2));
+  const double px = m.ratio;
   for (int r = 0; r < rows; ++r)
     for (int c = 0; c < cols; ++c) {
       Args one = a;
@@ -69,11 +81,11 @@ int deathSheet(const Args& a) {
       cairo_save(out);
       cairo_rectangle(out, x0, y0, cell, cell);
       cairo_clip(out);
-      cairo_set_source_surface(out, s, x0 + cell / 2.0 - at.x * ratio, y0 + cell / 2.0 - at.y * ratio);
+      cairo_set_source_surface(out, s, x0 + cell / 2.0 - at.x * px, y0 + cell / 2.0 - at.y * px);
       cairo_paint(out);
       cairo_restore(out);
       cairo_surface_destroy(s);
-      std::string text = std::string(causes[r]) + " " + std::to_string(frames[c]) +
+      std::string text = causes[r] + " " + std::to_string(frames[c]) +
                          (g.world->deathFx ? "" : " (alive)");
       gfx::drawText(out, text, x0 + 6, y0 + cell + label / 2.0, 11, gfx::hex("#e6e3db"));
     }
