@@ -4,7 +4,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps configure build bench fuzz clean
+.PHONY: run test deps configure build bench fuzz clean music
 
 deps:
 	@bash scripts/install-deps.sh
@@ -24,5 +24,24 @@ test: build
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done
 
+# Composes the ten music tracks again into assets/Music (a few minutes).
+music: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target vitrello-compose
+	./$(BUILD)/vitrello-compose --out assets/Music
+
 clean:
 	rm -rf $(BUILD)
+
+# Fuzzing (clang, libFuzzer with AddressSanitizer); not part of `make test`.
+# FUZZ_TIME seconds per target; new findings land in $(FUZZ_BUILD).
+FUZZ_BUILD ?= $(BUILD)-fuzz
+FUZZ_TIME  ?= 180
+fuzz:
+	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITRELLO_FUZZ=ON \
+	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_level_code
+	@mkdir -p $(FUZZ_BUILD)/corpus/level_code
+	./$(FUZZ_BUILD)/fuzz_level_code -max_total_time=$(FUZZ_TIME) -max_len=65536 -rss_limit_mb=1536 \
+	  -dict=fuzz/level_code.dict -artifact_prefix=$(FUZZ_BUILD)/ \
+	  $(FUZZ_BUILD)/corpus/level_code fuzz/corpus/level_code

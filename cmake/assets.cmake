@@ -35,3 +35,33 @@ extern const std::size_t kSolutionFileCount = ${_sol_n};
 }  // namespace vt
 ")
 list(APPEND EMBED_SRCS ${CMAKE_BINARY_DIR}/embed/solutions_table.cpp)
+
+# The ten music tracks, in their list order. They are large, so they are
+# pulled in by the assembler (.incbin) instead of being spelt out as C++
+# arrays; a missing file gives an empty track that the player drops.
+function(embed_binary sym file)
+  set(out ${CMAKE_BINARY_DIR}/embed/${sym}.cpp)
+  if(EXISTS ${file})
+    file(WRITE ${out}.tmp "// generated: the bytes of ${file}\n"
+      "__asm__(\".section .rodata\\n.balign 16\\n.global ${sym}\\n${sym}:\\n"
+      ".incbin \\\"${file}\\\"\\n${sym}_end:\\n.balign 8\\n.global ${sym}_size\\n"
+      "${sym}_size:\\n.quad ${sym}_end - ${sym}\\n.previous\\n\");\n")
+  else()
+    file(WRITE ${out}.tmp "// generated: ${file} was missing\n#include <cstddef>\n"
+      "extern \"C\" const unsigned char ${sym}[1] = {0};\n"
+      "extern \"C\" const std::size_t ${sym}_size = 0;\n")
+  endif()
+  configure_file(${out}.tmp ${out} COPYONLY)
+  if(EXISTS ${file})
+    set_source_files_properties(${out} PROPERTIES OBJECT_DEPENDS "${file}")
+  endif()
+  set(EMBED_SRCS ${EMBED_SRCS} ${out} PARENT_SCOPE)
+endfunction()
+set(VITRELLO_TRACKS Behind_The_Airtight_Seal Cold_Iron_Labyrinth Nerve_Calibration
+  Observation_Level_Seven Pareti_Di_Vetro Sotto_Vetro Sterile_Hallways Sterile_Hallways_2
+  Under_Glass Vetro_e_Mente)
+set(i 0)
+foreach(t ${VITRELLO_TRACKS})
+  embed_binary(vt_music_${i} ${CMAKE_SOURCE_DIR}/assets/Music/${t}.mp3)
+  math(EXPR i "${i} + 1")
+endforeach()

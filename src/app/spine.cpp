@@ -7,6 +7,7 @@
 #include "core/log.h"
 #include "core/store.h"
 #include "core/util.h"
+#include "sim/portals.h"
 #include "sim/sim.h"
 
 namespace vt {
@@ -176,7 +177,8 @@ void setTitlePortal(Game& g, bool on) {
   if (g.sandboxActive && g.world) {
     g.world->wallsTakePortals = on;
     if (!on) {
-      // Portal bursts are drawn by the particle code; the portals simply go.
+      for (const auto& p : g.world->portals)
+        if (p) burstPortal(g, *p, 12, 4);
       g.world->portals = {};
       g.world->shot.reset();
     }
@@ -393,12 +395,7 @@ void startUpTimers(Game& g, double nowMs) {
   if (g.killdemo && nowMs >= g.killdemo->first) {
     std::string cause = g.killdemo->second;
     g.killdemo.reset();
-    static const char* causes[] = {"beam", "sweep", "spikes", "acid", "shot", "turret", "door", "platform", "object"};
-    bool valid = std::find_if(std::begin(causes), std::end(causes), [&](const char* c) { return cause == c; }) != std::end(causes);
-    if (valid && g.world && g.world->player && !g.world->dead) {
-      const Body& p = *g.world->player;
-      die(g, cause, p.cx(), p.cy(), 0, 0);
-    }
+    killdemo(g, cause);
   }
 }
 

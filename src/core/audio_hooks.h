@@ -23,6 +23,15 @@ struct AudioHooks {
   virtual void musicChamber(int /*index*/) {}     // chamber index starts (0-based)
   virtual void musicFadeOut(double /*seconds*/) {}
   virtual void musicStop() {}
+  // The settings sheet's two switches and their states.
+  virtual void toggleEffects() {}
+  virtual void toggleMusic() {}
+  virtual bool effectsMuted() const { return false; }
+  virtual bool musicMuted() const { return false; }
+  // The frame loop calls tick() every frame: it runs the music's 50 ms
+  // envelope step and the birds' 250 ms step when they are due.
+  virtual void tick() {}
+  virtual void windowHidden(bool /*hidden*/) {}  // the music pauses while hidden
 };
 
 AudioHooks& audio();               // the installed hooks (a silent default)

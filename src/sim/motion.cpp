@@ -3,7 +3,6 @@
 // shares overlaps and sets fan lift and telekinesis strength.
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "core/audio_hooks.h"
 #include "core/i18n.h"
@@ -48,9 +47,10 @@ bool solidAtPoint(const World& w, double x, double y) { return solidAt(w, cellOf
 double overlapX(const Body& a, const Body& b) { return std::min(a.x + a.w, b.x + b.w) - std::max(a.x, b.x); }
 double overlapY(const Body& a, const Body& b) { return std::min(a.y + a.h, b.y + b.h) - std::max(a.y, b.y); }
 
-// Sample count for a ray of length d at one sample per `step` units.
+// Sample count for a ray of length d at one sample per `step` units; -1 for
+// a ray that cannot be sampled (a point at infinity sees nothing).
 int samplesFor(double d, double step) {
-  if (!std::isfinite(d)) return std::numeric_limits<int>::max();
+  if (!std::isfinite(d)) return -1;
   return static_cast<int>(std::min(std::ceil(d / step), 1e6));
 }
 
@@ -129,6 +129,7 @@ int conveyorDir(const World& w, const Body& b) {
 bool lineOfSight(const World& w, Point from, Point to) {
   double dx = to.x - from.x, dy = to.y - from.y;
   int n = samplesFor(std::hypot(dx, dy), 8);
+  if (n < 0) return false;
   for (int k = 1; k < n; ++k) {
     double f = static_cast<double>(k) / n;
     if (solidAtPoint(w, from.x + dx * f, from.y + dy * f)) return false;
@@ -150,6 +151,7 @@ bool canSeeBody(const World& w, Point from, const Body& b) {
 bool clearShot(const World& w, Point from, Point to, const Body* excluded) {
   double dx = to.x - from.x, dy = to.y - from.y;
   int n = samplesFor(std::hypot(dx, dy), 6);
+  if (n < 0) return false;
   for (int k = 1; k < n; ++k) {
     double f = static_cast<double>(k) / n;
     double x = from.x + dx * f, y = from.y + dy * f;

@@ -69,8 +69,11 @@ double dragEase(const Game& g, double d);
 Point grabOffset(const Game& g, Point p);
 
 // --- controls and actuators (actuators.cpp) ---------------------------------
-void removeBody(Game& g, const BodyPtr& b);
-bool inhibited(const World& w, const Body& b);  // the body touches an active inhibitor field
+// Takes a body out of the chamber with a burst of `colour`: violet (a field)
+// zaps, anything else (acid) hisses.
+void removeBody(Game& g, const BodyPtr& b, const std::string& colour = "rgba(170,140,255,");
+bool inhibited(const World& w, double x, double y);  // the tile under the point is a live inhibitor field
+bool inhibited(const World& w, const Body& b);  // the body's centre is inhibited
 void fragileFloors(Game& g);   // phase 17
 void controlsPhase(Game& g);   // phase 19: plates, lit receivers, levers -> active
 void triggerStates(Game& g);   // phase 20: inhibitors, sweepers, wall turrets
@@ -83,6 +86,9 @@ void tubesPhase(Game& g);      // phase 26
 // --- lasers (lasers.cpp) ----------------------------------------------------
 void staticLasers(Game& g);    // phase 18
 void sweepersPhase(Game& g);   // phase 29
+void traceLasers(Game& g);     // beams emptied, receivers off, every emitter traced
+void traceBeam(Game& g, double x, double y, int dx, int dy, const Body* ignored, int depth);
+void sweepBeam(Game& g, Sweeper& s);
 
 // --- hazards and death (hazards.cpp) ----------------------------------------
 void spikesCheck(Game& g);     // phase 16
@@ -93,6 +99,11 @@ void bulletsPhase(Game& g);    // phase 31
 // The Subject dies of a cause (beam sweep spikes acid shot turret door
 // platform object) at a point with a direction.
 void die(Game& g, const std::string& cause, double x, double y, double dx, double dy);
+// The caption of a cause, as stored in `deathCause` ("" for an unknown cause).
+std::string deathText(const std::string& cause);
+// Kills a live Subject with the cause's synthetic death record (start-up
+// parameter killdemo); unknown causes do nothing.
+void killdemo(Game& g, const std::string& cause);
 
 // --- portals (portals.cpp) --------------------------------------------------
 void portalUpkeep(Game& g);

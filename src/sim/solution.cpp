@@ -1,5 +1,6 @@
 #include "sim/solution.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -119,9 +120,10 @@ class Command {
       return fail(std::string("usage: ") + usage);
     int budget = shape.budget;
     if (n == shape.required + shape.optional + 1) {
-      budget = static_cast<int>(args_.back());
+      double b = args_.back();
       args_.pop_back();
-      if (budget < 1) return fail("the tick budget must be at least 1");
+      if (b < 1) return fail("the tick budget must be at least 1");
+      budget = static_cast<int>(std::min(b, 1e9));
     }
     if (first) {
       budget_ = budget;
@@ -183,7 +185,7 @@ class Command {
     if (first) {
       if (!parse(1, {1, 0, 1}, "wait N")) return false;
       if (args_[0] < 0) return fail("cannot wait a negative number of ticks");
-      running().waitLeft = static_cast<int>(args_[0]);
+      running().waitLeft = static_cast<int>(std::min(args_[0], 1e9));
     }
     if (running().waitLeft <= 0) return done();
     running().waitLeft -= 1;

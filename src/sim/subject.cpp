@@ -207,9 +207,9 @@ void pointerDown(Game& g, int id, double sx, double sy, PointerKind kind) {
   Point p = toWorld(g, sx, sy);
 
   bool onAimable = false;
-  if (portalMode(g)) {
+  if (portalMode(g) && std::abs(p.x) < 1e9 && std::abs(p.y) < 1e9) {
     int c = static_cast<int>(std::floor(p.x / 40)), r = static_cast<int>(std::floor(p.y / 40));
-    onAimable = std::isfinite(p.x) && std::isfinite(p.y) && aimableSurface(w, w.tile(c, r));
+    onAimable = aimableSurface(w, w.tile(c, r));
   }
   if (!g.play.grab && !onAimable) {
     if (auto pick = pickAny(g, p.x, p.y, touch)) {

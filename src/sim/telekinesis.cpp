@@ -19,7 +19,7 @@ double dist(double ax, double ay, double bx, double by) { return std::hypot(ax -
 
 // An inhibitor tile under a world point whose field is on (or has no record).
 bool inhibitedAt(const World& w, double x, double y) {
-  if (!(x >= 0) || !(y >= 0)) return false;
+  if (!(x >= 0 && x < 1e9) || !(y >= 0 && y < 1e9)) return false;
   int c = static_cast<int>(std::floor(x / 40)), r = static_cast<int>(std::floor(y / 40));
   if (w.tile(c, r) != 'n') return false;
   auto it = w.inhibitors.find('n');
@@ -40,7 +40,7 @@ double liftMass(const Game& g, const Body& b) {
 }
 
 std::optional<Pick> pickAny(const Game& g, double x, double y, bool touch) {
-  if (!g.world) return std::nullopt;
+  if (!g.world || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
   const World& w = *g.world;
   const double m = touch ? 20 : 6;
   BodyPtr best;
@@ -110,7 +110,7 @@ Point grabOffset(const Game& g, Point p) {
 }
 
 void moveHoldTarget(Game& g, Point p) {
-  if (!g.play.grab) return;
+  if (!g.play.grab || !std::isfinite(p.x) || !std::isfinite(p.y)) return;
   Grab& gr = *g.play.grab;
   gr.k = std::max(gr.k, dragEase(g, dist(gr.ox, gr.oy, p.x, p.y)));
   Point t = grabOffset(g, p);

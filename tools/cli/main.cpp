@@ -5,6 +5,7 @@
 #include "app/input_script.h"
 #include "cli_common.h"
 #include "core/util.h"
+#include "sim/solution.h"
 
 namespace vt::cli {
 int cmdWorld(const Args& a);
@@ -27,6 +28,7 @@ void usage() {
 namespace vt::cli {
 
 int cmdWorld(const Args& a) {
+  registerSolutionCommands();  // input files may hold closed-loop commands too
   Game g;
   if (!setUpGame(g, a)) return 2;
   Script script;
