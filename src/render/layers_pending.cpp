@@ -5,20 +5,5 @@
 
 namespace vt::gfx {
 
-void drawWallTurretTile(DrawCtx&, int, int) {}
-void drawSweeperTile(DrawCtx&, int, int) {}
-void drawLeverTile(DrawCtx&, int, int) {}
-void drawDispenserTile(DrawCtx&, int, int) {}
-
-void drawPlates(DrawCtx&) {}
-void drawDoors(DrawCtx&) {}
-void drawBeams(DrawCtx&) {}
-void drawDustMotes(DrawCtx&) {}
-void drawPortals(DrawCtx&) {}
-void drawBodies(DrawCtx&) {}
-void drawShotTrace(DrawCtx&) {}
-void drawBullets(DrawCtx&) {}
-void drawParticles(DrawCtx&) {}
-void drawTelekinesis(DrawCtx&) {}
 
 }  // namespace vt::gfx

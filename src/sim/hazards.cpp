@@ -8,6 +8,7 @@
 #include "core/i18n.h"
 #include "core/progress.h"
 #include "core/util.h"
+#include "sim/death_bursts.h"
 #include "sim/sim.h"
 
 namespace vt {
@@ -119,6 +120,8 @@ void die(Game& g, const std::string& cause, double x, double y, double dx, doubl
     p.deathsPer[i] += 1;
     saveProgress(p, g.camps.portals(), g.camps.lab);
   }
+  // The cause's particles, thrown once at the moment of death.
+  deathBurst(w, *w.deathFx);
   if (const Cause* c = findCause(cause)) g.play.shake = std::max(g.play.shake, c->kick);
   audio().fx("death");
   // The hold simply ends: no throw, no cap.

@@ -3,6 +3,7 @@
 #include <cairo.h>
 
 #include <cstdio>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -16,6 +17,9 @@
 #include "ui/screens.h"
 
 namespace vt::cli {
+
+int deathSheet(const Args& a);  // death_sheet.cpp
+int gallery(const Args& a);     // gallery.cpp
 
 namespace {
 bool parseSize(const std::string& s, int& w, int& h) {
@@ -44,8 +48,10 @@ int cmd_render(const Args& a) {
     std::cerr << "usage: vitrello-cli render (--campaign C --chamber N | --def FILE) [--ticks N] [--input FILE]\n"
                  "       [--size 1280x720] [--ratio 1] [--no-cache] [--perf] [--touch]\n"
                  "       [--scene title|select|end] [--intro-time SECONDS] [--sheet pause|settings|legend]\n"
-                 "       --out FILE.png\n"
-                 "       vitrello-cli render --icon=SIZE --out FILE.png\n";
+                 "       [--killdemo=CAUSE --deathframe=N] --out FILE.png\n"
+                 "       vitrello-cli render --icon=SIZE --out FILE.png\n"
+                 "       vitrello-cli render --deathsheet [--campaign C --chamber N] [--frames=4,16,32,48] [--causes=beam,...] [--ratio 2] --out FILE.png\n"
+                 "       vitrello-cli render --gallery=fixtures|bodies|figure [--ratio N] --out FILE.png\n";
     return 2;
   }
   if (a.has("icon")) {
@@ -59,6 +65,8 @@ int cmd_render(const Args& a) {
     cairo_surface_destroy(s);
     return rc;
   }
+  if (a.has("deathsheet")) return deathSheet(a);
+  if (a.has("gallery")) return gallery(a);
   int w = 1280, h = 720;
   if (a.has("size") && !parseSize(a.get("size"), w, h)) {
     std::cerr << "--size wants WIDTHxHEIGHT, for instance 1280x720\n";
@@ -92,8 +100,13 @@ int cmd_render(const Args& a) {
   g.screenToWorld = [&g, m](double sx, double sy) { return gfx::screenToWorld(g, m, sx, sy); };
   g.worldToScreen = [&g, m](double wx, double wy) { return gfx::worldToScreen(g, m, wx, wy); };
   int ticks = static_cast<int>(readInt(a.get("ticks", "0")));
+  // With --deathframe the run ends when the death animation reaches that
+  // frame, so the particles of the death are as young as the figure's pose.
+  std::function<bool(const Game&)> stop;
+  if (a.has("deathframe"))
+    stop = [](const Game& gm) { return gm.world && gm.world->dead && gm.world->deadT >= gm.deathFreeze; };
   if (ticks > 0 || !script.events.empty() || !script.commands.empty()) {
-    ScriptResult r = runScript(g, script, ticks);
+    ScriptResult r = runScript(g, script, ticks, stop);
     if (!r.ok) std::cerr << r.failure << "\n";
   }
   // --scene: the title (over its sandbox), the chamber select or the end screen.
