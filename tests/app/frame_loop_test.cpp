@@ -101,8 +101,8 @@ TEST(TestRun, CountsNothingAndReturnsToTheEditor) {
   playFirst(g);
   g.progress = Progress{};
   bool exited = false;
-  auto defs = playedList(builtInMain(), Lang::En);
-  defs.push_back(defs[0]);
+  auto first = playedList(builtInMain(), Lang::En)[0];
+  std::vector<ChamberDef> defs{first, first};
   startTestRun(g, defs, 7, [&] { exited = true; });
   ASSERT_TRUE(g.testRun);
   EXPECT_EQ(g.testRun->idx, 1);
