@@ -1,6 +1,8 @@
 // One simulation tick on the first main chamber and on a busy stress chamber
-// (ten bodies, a chain of mirror cubes in a laser's path, fans, platforms and
-// belts). The bar: well under 20 microseconds per tick.
+// (ten bodies, a chain of mirror cubes in a laser's path, fans, platforms,
+// belts, a sweeper, a wall turret and a sentinel looking for the Subject, who
+// works in a closed closet so that the hazards keep tracing without killing).
+// The bar: well under 20 microseconds per tick.
 #include <benchmark/benchmark.h>
 
 #include "app/game.h"
@@ -29,13 +31,13 @@ ChamberDef stressChamber() {
       "##########################",
       "#........................#",
       "#..c..m..m..m..m.....C...#",
-      "#........................#",
+      "#...........O............#",
       ">........................#",
-      "#........................#",
-      "#...H..........I.........#",
-      "#........................#",
-      "#..c..........c.....C...P#",
-      "#}}}}}}}}f.f.f{{{{{{{{{..#",
+      "#z.......................#",
+      "#...H..........I.....#####",
+      "#....................#...#",
+      "#..c..........c..t...#C.P#",
+      "#}}}}}}}}f.f.f{{{{{{{#####",
       "##########################"
     ]})");
   return *chamberFromJson(j);
@@ -64,11 +66,12 @@ void BM_StepStressChamber(benchmark::State& state) {
   for (int i = 0; i < 5; ++i) step(g);
   const Body& heavy = *g.world->bodies[g.world->bodies.size() - 2];  // the heavy cube beside the Subject
   pointerDown(g, 1, heavy.cx(), heavy.cy(), PointerKind::Mouse);
-  pointerMove(g, 1, heavy.cx() - 100, heavy.cy() - 120, PointerKind::Mouse);
+  pointerMove(g, 1, heavy.cx() - 10, heavy.cy() - 20, PointerKind::Mouse);
   keyDown(g, Key::Left, false);
   runTicks(state, g);
   state.counters["held"] = g.play.grab ? 1 : 0;
   state.counters["bodies"] = static_cast<double>(g.world->bodies.size());
+  state.counters["deaths"] = g.world->dead ? 1 : 0;
 }
 BENCHMARK(BM_StepStressChamber);
 
