@@ -82,7 +82,10 @@ class Command {
     if (name == "drag") return drag(first);
     if (name == "throw") return throwBody(first);
     if (name == "release") return releaseHold();
-    return fail("unknown command (walk-to, jump, wait, wait-until, grab, drag, throw, release)");
+    if (name == "click") return click();
+    return fail(
+        "unknown command (walk-to X, jump, wait N, wait-until WHAT, grab X Y, drag X Y, throw VX VY, release, "
+        "click X Y)");
   }
 
  private:
@@ -310,6 +313,20 @@ class Command {
     Point s = toScreen(g_, Point{b->cx() + vx / gain, b->cy() + vy / gain});
     pointerMove(g_, kPointer, s.x, s.y, PointerKind::Mouse);
     return tick();
+  }
+
+  // A press and release of the pointer at a world point, as a quick mouse
+  // click: in portal mode it fires (or closes, or switches colour) the way a
+  // player's click does.
+  bool click() {
+    if (!parse(1, {2, 0, 1}, "click X Y")) return false;
+    if (!subjectAlive()) return false;
+    if (held()) return fail("the pointer is holding a body; release it first");
+    Point s = toScreen(g_, Point{args_[0], args_[1]});
+    pointerMove(g_, kPointer, s.x, s.y, PointerKind::Mouse);
+    pointerDown(g_, kPointer, s.x, s.y, PointerKind::Mouse);
+    pointerUp(g_, kPointer, s.x, s.y, PointerKind::Mouse);
+    return done();
   }
 
   bool releaseHold() {

@@ -1,7 +1,7 @@
 #pragma once
 // Closed-loop commands for input scripts: a chamber's solution reads like a
-// player's plan ("walk-to 900", "grab 460 500", "throw 14 0", "wait-until
-// won") and drives the real key and pointer handlers between ticks.
+// player's plan ("walk-to 900", "grab 460 500", "throw 14 0", "click 780 405",
+// "wait-until won") and drives the real key and pointer handlers between ticks.
 #include <cstddef>
 #include <optional>
 #include <string>

@@ -114,5 +114,25 @@ TEST_F(Sheet, NeedsAnOutputFile) {
   EXPECT_NE(r.out.find("usage"), std::string::npos);
 }
 
+// --- replaying a chamber file ------------------------------------------------------
+
+TEST(ReplayDef, AChamberFilePlaysByTheRulesOfTheCampaignGiven) {
+  std::string fixtures = std::string(VITRELLO_SOURCE_DIR) + "/tests/sim/fixtures/";
+  for (const char* name : {"portal_fling", "portal_sidestep", "portal_grill", "portal_panel", "portal_cube"}) {
+    std::string files = " --def " + fixtures + name + ".json --solution " + fixtures + name + ".txt";
+    // In portal mode the plan's clicks open portals and it wins.
+    CliRun portals = cli("replay --campaign portals" + files);
+    EXPECT_EQ(portals.code, 0) << name << ": " << portals.out;
+    EXPECT_EQ(portals.out.rfind("won at tick ", 0), 0u) << name << ": " << portals.out;
+    // The same chamber in the main campaign has no portal gun.
+    CliRun main = cli("replay --campaign main" + files);
+    EXPECT_EQ(main.code, 1) << name << ": " << main.out;
+  }
+  CliRun unknown = cli("replay --campaign moon --def " + fixtures + "portal_cube.json --solution " + fixtures +
+                       "portal_cube.txt");
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.out.find("unknown campaign moon"), std::string::npos) << unknown.out;
+}
+
 }  // namespace
 }  // namespace vt

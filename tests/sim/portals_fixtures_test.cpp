@@ -29,12 +29,13 @@ struct Replay {
   bool won = false;
 };
 
-// Plays the fixture's solution (or `plan` instead); `watch` sees the game
-// after every tick.
+// Plays the fixture's solution (or `plan` instead) on the chamber (changed
+// by `edit` first, if given); `watch` sees the game after every tick.
 Replay play(const std::string& name, const std::function<void(PortalGame&)>& watch = {},
-         const std::string* plan = nullptr) {
+         const std::string* plan = nullptr, const std::function<void(Json&)>& edit = {}) {
   Replay run;
   Json j = Json::parse(fixtureText(name + ".json"), nullptr, false);
+  if (edit) edit(j);
   auto def = chamberFromJson(selectTexts(j, Lang::En));
   EXPECT_TRUE(def) << name;
   if (!def) return run;
@@ -57,7 +58,7 @@ Replay play(const std::string& name, const std::function<void(PortalGame&)>& wat
 }
 
 TEST(PortalFixtures, EverySolutionWins) {
-  for (const char* name : {"portal_fling", "portal_sidestep", "portal_grill"}) {
+  for (const char* name : {"portal_fling", "portal_sidestep", "portal_grill", "portal_panel", "portal_cube"}) {
     Replay r = play(name);
     EXPECT_TRUE(r.result.ok) << name << ": " << r.result.failure;
     EXPECT_TRUE(r.won) << name;
@@ -98,6 +99,51 @@ TEST(PortalFixtures, SideStepLeavesTheFloorMouthAwayFromThePost) {
   });
   EXPECT_TRUE(seen);
   EXPECT_TRUE(r.won);
+}
+
+TEST(PortalFixtures, PanelGoingDarkTakesItsMouthWithItAndLetsTheFloorBeCrossed) {
+  // The floor mouth is on the panel (columns 18 and 19 of row 10).
+  auto onPanel = [](const std::optional<Portal>& p) { return p && p->r == 10 && (p->c == 18 || p->c == 19); };
+  int darkAt = -1, lastSeenOnPanel = -1;
+  bool panelWasOn = false;
+  Replay r = play("portal_panel", [&](PortalGame& pg) {
+    bool on = pg.w().panels.at('k').on;
+    bool mouth = onPanel(pg.portal(0)) || onPanel(pg.portal(1));
+    if (mouth) lastSeenOnPanel = pg.w().t;
+    if (panelWasOn && !on && darkAt < 0) darkAt = pg.w().t;
+    // Never a mouth on a dark panel, not even for the tick it went dark.
+    EXPECT_FALSE(mouth && !on) << "tick " << pg.w().t;
+    panelWasOn = on;
+  });
+  EXPECT_TRUE(r.won);
+  ASSERT_GT(darkAt, 0);
+  EXPECT_EQ(lastSeenOnPanel, darkAt - 1);  // it stood there until the panel switched off
+  // The wall mouth stays; only the one on the panel went.
+  EXPECT_TRUE(r.pg->portal(0) || r.pg->portal(1));
+
+  // With the panel on for good, the same plan steps onto the mouth, is sent
+  // back to the ledge and never crosses.
+  Replay lit = play("portal_panel", {}, nullptr, [](Json& j) { j["panels"]["k"] = Json::array(); });
+  EXPECT_FALSE(lit.won);
+  EXPECT_GE(lit.pg->sounds.count("portalEnter"), 2);
+}
+
+TEST(PortalFixtures, CubeDroppedThroughTheFloorLandsOnThePlateInTheShaft) {
+  int subjectPassages = 0;
+  double subjectX = 0;
+  Replay r = play("portal_cube", [&](PortalGame& pg) {
+    const Body& s = pg.subject();
+    if (subjectX != 0 && std::abs(s.cx() - subjectX) > 40) ++subjectPassages;
+    subjectX = s.cx();
+  });
+  ASSERT_TRUE(r.won);
+  EXPECT_EQ(subjectPassages, 0);  // only the cube went through
+  EXPECT_EQ(r.pg->sounds.count("portalEnter"), 1);
+  const Body& cube = r.pg->body(BodyType::Cube);
+  EXPECT_GT(cube.cx(), 760);  // between the shaft's walls, on the plate
+  EXPECT_LT(cube.cx(), 840);
+  EXPECT_DOUBLE_EQ(cube.y + cube.h, 360);
+  EXPECT_TRUE(r.pg->w().isActive("1"));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "portals_helpers.h"
+#include "sim/solution.h"
 
 namespace vt {
 namespace {
@@ -167,6 +168,37 @@ TEST(PortalInput, ClicksOnTheSubjectAndOnAWallBesideACube) {
   pointerUp(f.g(), 1, 403, cube->cy(), PointerKind::Mouse);
   pointerDown(f.g(), 1, cube->cx(), cube->cy(), PointerKind::Mouse);
   EXPECT_TRUE(cube->held);
+}
+
+// The solutions' click: a press and release at a world point, acting as a
+// player's mouse click does in portal mode.
+TEST(PortalInput, SolutionClicksFireSwitchAndClose) {
+  struct Case {
+    const char* why;
+    std::vector<const char*> clicks;  // "wall" or "subject"
+    bool portal0;
+    int colour;
+    int fizzles;
+  } cases[] = {
+      {"on the white wall: fires the first colour", {"wall"}, true, 1, 0},
+      {"then on the Subject: back to the first colour", {"wall", "subject"}, true, 0, 0},
+      {"then on the wall again: closes its own portal", {"wall", "subject", "wall"}, false, 0, 1},
+  };
+  for (const Case& c : cases) {
+    Fixture f;
+    Body& s = f.pg.subject();
+    std::string plan;
+    for (const char* what : c.clicks) {
+      Point at = std::string(what) == "wall" ? kOnWall : Point{s.cx(), s.cy()};
+      plan += "click " + std::to_string(at.x) + " " + std::to_string(at.y) + "\n";
+    }
+    ReplayOutcome r = replaySolution(f.g(), plan, 1);
+    EXPECT_NE(r.message.find("without reaching the exit"), std::string::npos) << c.why << ": " << r.message;
+    EXPECT_EQ(f.pg.portal(0).has_value(), c.portal0) << c.why;
+    EXPECT_EQ(f.g().play.portalColor, c.colour) << c.why;
+    EXPECT_EQ(f.pg.sounds.count("fizzle"), c.fizzles) << c.why;
+    EXPECT_FALSE(f.g().play.portalTap) << c.why;  // the release resolved the press
+  }
 }
 
 }  // namespace

@@ -47,6 +47,36 @@ TEST(PortalUpkeep, PortalsLoseTheirFootingWhenTheWallChanges) {
   }
 }
 
+// On the real tick panels take their state just before the upkeep, and doors
+// move just after it: a portal leaves with its panel in the same tick, but
+// outlives the tick on which a door closes in front of it by one.
+TEST(PortalUpkeep, OnTheRealTickAPanelTakesItsPortalAtOnceAndADoorOneTickLater) {
+  struct Case {
+    const char* why;
+    int r;    // anchor row on column 8, facing left
+    int lag;  // ticks from the wall changing to the portal going
+  } cases[] = {
+      {"on the panel, switched off for want of its plate", 1, 0},
+      {"behind the door, which closes for want of its plate", 3, 1},
+  };
+  for (const Case& c : cases) {
+    PortalGame pg(kRoom, kWiring);
+    World& w = pg.w();
+    w.panels.at('k').on = true;
+    w.doors.at('A').open = 1;
+    pg.place(0, 8, c.r, -1, 0);
+    int changedAt = -1, goneAt = -1;
+    for (int tick = 1; tick <= 30 && goneAt < 0; ++tick) {
+      pg.ticks(1);
+      bool changed = c.r == 1 ? !w.panels.at('k').on : w.doors.at('A').open < 0.85;
+      if (changed && changedAt < 0) changedAt = tick;
+      if (!pg.portal(0)) goneAt = tick;
+    }
+    ASSERT_GT(changedAt, 0) << c.why;
+    EXPECT_EQ(goneAt - changedAt, c.lag) << c.why;
+  }
+}
+
 TEST(PortalUpkeep, CrossingALiveGrillWipesBothPortals) {
   struct Case {
     const char* why;

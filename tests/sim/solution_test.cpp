@@ -79,6 +79,11 @@ TEST(Solutions, FailingPlansSayWhatWhenAndWhere) {
       {"wait-until door A open", "the chamber has no door A"},
       {"wait-until sky", "unknown predicate"},
       {"jump\nwait 5", "the plan ended without reaching the exit"},
+      {"fly 10", "unknown command (walk-to X, jump, wait N, wait-until WHAT, grab X Y, drag X Y, throw VX VY, "
+                 "release, click X Y)"},
+      {"wait 2\nclick 300", "line 2: 'click 300' failed at tick 2: usage: click X Y"},
+      {"click 300 high", "line 1: 'click 300 high' failed at tick 0: 'high' is not a number; usage: click X Y"},
+      {"grab 220 100\nclick 300 100", "line 2: 'click 300 100' failed at tick 0: the pointer is holding a body"},
   };
   for (const Case& c : cases) {
     Play p(room);

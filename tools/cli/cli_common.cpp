@@ -60,6 +60,13 @@ bool setUpGame(Game& g, const Args& a) {
   so.systemLanguages = {"en"};
   startUp(g, params, so);
   if (so.dataDir.empty()) closeStore();  // the tool never touches a player's progress
+  // The campaign comes first: a chamber given by --def plays by its rules too
+  // (with --campaign portals, in portal mode).
+  if (campaign != "main" && campaign != "portals" && campaign != "lab") {
+    std::cerr << "unknown campaign " << campaign << " (main, portals, lab)\n";
+    return false;
+  }
+  if (campaign == "portals") useSet(g, "portals");
   if (a.has("def")) {
     std::string text;
     if (!readFile(a.get("def"), text)) {
@@ -74,11 +81,6 @@ bool setUpGame(Game& g, const Args& a) {
     }
     loadDef(g, *d);
     return true;
-  }
-  if (campaign == "portals") useSet(g, "portals");
-  else if (campaign != "main" && campaign != "lab") {
-    std::cerr << "unknown campaign " << campaign << " (main, portals, lab)\n";
-    return false;
   }
   long long n = readInt(a.get("chamber", "1"));
   if (n < 1 || n > g.camps.count()) {

@@ -26,7 +26,8 @@ bool readFile(const std::string& path, std::string& out);
 
 // Sets up a game the way the program starts, with the start-up parameters
 // found among the options, a throwaway store unless --data-dir is given,
-// and the chamber chosen by --campaign/--chamber or --def loaded.
+// and the chamber chosen by --campaign/--chamber or --def loaded. A --def
+// chamber plays by the rules of --campaign (portals: in portal mode).
 // On a fault prints why on stderr and returns false.
 bool setUpGame(Game& g, const Args& a);
 

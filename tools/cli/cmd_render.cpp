@@ -14,6 +14,7 @@
 #include "render/frame.h"
 #include "render/icon.h"
 #include "render/view.h"
+#include "sim/solution.h"
 #include "ui/screens.h"
 
 namespace vt::cli {
@@ -79,8 +80,6 @@ int cmd_render(const Args& a) {
   }
   Game g;
   if (!setUpGame(g, a)) return 2;
-  // A definition file drawn as a chamber of the portal campaign.
-  if (a.has("def") && a.get("campaign") == "portals" && g.world) g.world->portalSet = true;
   Script script;
   if (a.has("input")) {
     std::string text, err;
@@ -106,6 +105,7 @@ int cmd_render(const Args& a) {
   if (a.has("deathframe"))
     stop = [](const Game& gm) { return gm.world && gm.world->dead && gm.world->deadT >= gm.deathFreeze; };
   if (ticks > 0 || !script.events.empty() || !script.commands.empty()) {
+    registerSolutionCommands();  // an input may be a solution's plan
     ScriptResult r = runScript(g, script, ticks, stop);
     if (!r.ok) std::cerr << r.failure << "\n";
   }

@@ -10,8 +10,10 @@ namespace vt::cli {
 
 int cmd_replay(const Args& a) {
   if (a.has("help")) {
-    std::cout << "usage: vitrello-cli replay (--campaign main|portals|lab --chamber N | --def FILE)\n"
-                 "                           [--solution FILE] [--ticks MAX]\n";
+    std::cout << "usage: vitrello-cli replay [--campaign main|portals|lab] (--chamber N | --def FILE)\n"
+                 "                           [--solution FILE] [--ticks MAX]\n"
+                 "A chamber given by --def plays by the campaign's rules: with --campaign portals\n"
+                 "the Subject carries the portal gun.\n";
     return 0;
   }
   std::string text;
