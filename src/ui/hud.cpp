@@ -113,6 +113,7 @@ void drawCard(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m, double anchor)
     addTarget(x, y, cw, ch, [wp] { wp->cardTapT = wp->t; });
   }
   std::vector<std::string> kinds = kindsIn(w.L);
+  const Bounds card{x - 3, y - 3, cw + 6, ch + 6};
   withAlpha(cr, op, [&] {
     fillRound(cr, x, y, cw, ch, 16, black(0.92));
     strokeRound(cr, x, y, cw, ch, 16, 3, white());
@@ -153,7 +154,7 @@ void drawCard(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m, double anchor)
       pictogramTile(cr, gx + k * (gs + 6), gy + 6 * (1 - a), gs, groups[k].first,
                     lit ? ui().now + 0.31 * k : 0.4, opt);
     }
-  });
+  }, &card);
 }
 
 void drawVoice(cairo_t* cr, const World& w, double W, double anchor, int e) {

@@ -475,8 +475,12 @@ void drawPictogram(cairo_t* cr, const std::string& name, double x, double y, dou
 void pictogramTile(cairo_t* cr, double x, double y, double size, const std::string& name, double time,
                    const TileOptions& o) {
   if (o.a <= 0.001) return;
-  withAlpha(cr, o.a, [&] {
-    double r = std::max(3.0, 0.13 * size), b = std::max(1.5, 0.05 * size);
+  const double b = std::max(1.5, 0.05 * size);
+  const Bounds tile{x - b, y - b, size + 2 * b, size + 2 * b};
+  withAlpha(
+      cr, o.a,
+      [&] {
+    double r = std::max(3.0, 0.13 * size);
     if (o.inv) {
       fillRound(cr, x, y, size, size, r, white());
       strokeRound(cr, x + 1.2 * b, y + 1.2 * b, size - 2.4 * b, size - 2.4 * b, r - 1.2 * b, b, black());
@@ -491,7 +495,8 @@ void pictogramTile(cairo_t* cr, double x, double y, double size, const std::stri
     double in = 0.15 * size;
     withAlpha(cr, o.dim ? 0.2 : 1, [&] { drawPictogram(cr, name, x + in, y + in, size - 2 * in, time, fg, bg); });
     cairo_restore(cr);
-  });
+      },
+      &tile);
 }
 
 }  // namespace vt::ui

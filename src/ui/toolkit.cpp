@@ -176,16 +176,22 @@ double easeCurve(double t) {
   return bez(0.8, 1.0, s);
 }
 
-void withAlpha(cairo_t* cr, double a, const std::function<void()>& draw) {
+void withAlpha(cairo_t* cr, double a, const std::function<void()>& draw, const Bounds* within) {
   a = clamp(a, 0.0, 1.0);
   if (a >= 0.999) {
     draw();
     return;
   }
+  if (within) {
+    cairo_save(cr);
+    cairo_rectangle(cr, within->x, within->y, within->w, within->h);
+    cairo_clip(cr);
+  }
   cairo_push_group(cr);
   draw();
   cairo_pop_group_to_source(cr);
   cairo_paint_with_alpha(cr, a);
+  if (within) cairo_restore(cr);
   cairo_set_source_rgb(cr, 0, 0, 0);
 }
 

@@ -70,7 +70,13 @@ std::string utf8Prefix(std::string_view s, std::size_t n);
 double easeOut(double t);
 double easeCurve(double t);
 inline double lerp(double a, double b, double t) { return a + (b - a) * t; }
-void withAlpha(cairo_t* cr, double a, const std::function<void()>& draw);
+// Draws `draw` at opacity a. A faded group costs a surface as large as the
+// clip; callers that know where they draw pass that rectangle (user space) so
+// the group is only that large.
+struct Bounds {
+  double x, y, w, h;
+};
+void withAlpha(cairo_t* cr, double a, const std::function<void()>& draw, const Bounds* within = nullptr);
 double animValue(const std::string& id, double target, double rate = 0.25);
 double hoverValue(const std::string& id, double x, double y, double w, double h);
 
