@@ -242,7 +242,8 @@ std::vector<TitleRow> titleRows(bool portal, bool hasProgress) {
 
 namespace {
 struct SwapState {
-  double start = -1;
+  double start = -1;  // UI clock at the press, -1 when no swap is animating
+  double fromX = 0;   // the sandbox column's x at the press
 };
 SwapState& swapState() {
   static SwapState s;
@@ -297,6 +298,13 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
                                     : translate(U.coarse ? "trascina il cubo" : "trascina il cubo con il mouse");
       double tw = measureUiText(text, 11, 400);
       double pw = 10 + 16 + 8 + tw + 12;
+      // A narrow column takes the short form of the hint (the one touch
+      // screens read) rather than none at all.
+      if (pw >= colW - 30 && !portalSide && !U.coarse) {
+        text = translate("trascina il cubo");
+        tw = measureUiText(text, 11, 400);
+        pw = 10 + 16 + 8 + tw + 12;
+      }
       double px = portalSide ? colX + 22 : colX + colW - 22 - pw;
       if (pw < colW - 30) {
         fillRound(cr, px, 26, pw, 32, 7, black(0.85));
@@ -335,11 +343,10 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
     double y = mix(A.headY, B.headY);
     std::string head = translate("STRUTTURA DI VALUTAZIONE");
     double pw = measureUiText(head, 11) + 20;
-    double px = mix(bx, bx + iw - pw - 0) + (u > 0 ? 0 : 0);
     // Left in the main layout, right-aligned beside the gear in the portal one.
-    px = lerp(bx, bx + iw - pw, u);
+    double px = lerp(bx, bx + iw - pw, u);
     plate(cr, px, y, 26, 11, head);
-    std::string count = fmt("CAMERA %1 / %2", threeDigits(g.progress.max), g.camps.mainLevels.size());
+    std::string count = fmt("CAMERA %1 / %2", threeDigits(g.progress.max + 1), g.camps.mainLevels.size());
     double cw = measureUiText(count, 11);
     if (u < 1 && px + pw + 12 + cw < bx + iw - 54)
       drawUiText(cr, count, px + pw + 12, y + 13, 11, white(0.55 * (1 - u)));
@@ -381,6 +388,7 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
                    [gp] {
                      audio().resume();
                      swapState().start = ui().now;
+                     swapState().fromX = gfx::simX(*gp, gfx::makeMetrics(ui().W, ui().H, 1));
                      setTitlePortal(*gp, !gp->titlePortal);
                    },
                    56);
@@ -473,19 +481,31 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
   // 9. Footer of key hints.
   if (!U.coarse) {
     double fy = mix(A.footY, B.footY) + 10;
-    double x = bx;
-    auto key = [&](const std::string& k, const std::string& what) {
-      double kw = std::max(22.0, measureUiText(k, 10) + 12);
-      strokeRound(cr, x, fy, kw, 20, 4, 1.5, white(0.6));
-      drawUiText(cr, k, x + kw / 2, fy + 10, 10, white(), Align::Center);
-      x += kw + 7;
-      drawUiText(cr, what, x, fy + 10, 11, white(0.5), Align::Left, 400);
-      x += measureUiText(what, 11, 400) + 18;
-    };
+    const std::pair<std::string, std::string> hints[] = {{translate("INVIO"), translate("inizia")},
+                                                         {"L", translate("scegli camera")},
+                                                         {"M", translate("audio")}};
+    auto keyW = [](const std::string& k) { return std::max(22.0, measureUiText(k, 10) + 12); };
+    double natural = 0;
+    for (const auto& [k, what] : hints) natural += keyW(k) + 7 + measureUiText(what, 11, 400) + 18;
+    natural -= 18;
+    // On a narrow panel the whole line shrinks to the inner width instead of
+    // running past the panel's edge.
+    double k = natural > iw ? iw / natural : 1;
+    double x0 = lerp(bx, bx + iw - natural * k, u);
     group(8, [&] {
-      key(translate("INVIO"), translate("inizia"));
-      key("L", translate("scegli camera"));
-      key("M", translate("audio"));
+      cairo_save(cr);
+      cairo_translate(cr, x0, fy + 10);
+      cairo_scale(cr, k, k);
+      double x = 0;
+      for (const auto& [key, what] : hints) {
+        double kw = keyW(key);
+        strokeRound(cr, x, -10, kw, 20, 4, 1.5, white(0.6));
+        drawUiText(cr, key, x + kw / 2, 0, 10, white(), Align::Center);
+        x += kw + 7;
+        drawUiText(cr, what, x, 0, 11, white(0.5), Align::Left, 400);
+        x += measureUiText(what, 11, 400) + 18;
+      }
+      cairo_restore(cr);
     });
   }
 
@@ -507,3 +527,15 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
 }
 
 }  // namespace vt::ui
+
+namespace vt::gfx {
+
+bool titleSwapColumn(const Game& g, double& oldLeft) {
+  const ui::SwapState& sw = ui::swapState();
+  if (g.scene != Scene::Title || !g.sandboxActive || sw.start < 0) return false;
+  if (g.uiNow - sw.start >= 0.55) return false;
+  oldLeft = sw.fromX;
+  return true;
+}
+
+}  // namespace vt::gfx
