@@ -166,6 +166,46 @@ TEST_F(UiGame, SwappingBackScattersTheSandboxPortalsInTheirColours) {
   for (std::size_t i = before; i < g.world->parts.size(); ++i) EXPECT_EQ(g.world->parts[i].col, gold);
 }
 
+TEST_F(UiGame, TheHandCursorFollowsTheHoveredTarget) {
+  g.intro = false;
+  draw(0);
+  draw(5);
+  TitleLayout L = titleLayout(m.w, m.h, false, false, false);
+  struct Case {
+    double x, y;
+    bool hand;
+  };
+  // Over the first row, over the panel's empty space, over the swap button,
+  // and over the sandbox (no target there, only the game).
+  Point swap = swapButtonCentre(m);
+  for (const Case& c : {Case{L.bx + 60, L.rowsY + L.rowH / 2, true}, Case{L.bx + 300, m.h - 20, false},
+                        Case{swap.x, swap.y, true}, Case{1100, 400, false}}) {
+    pointerMove(g, 1, c.x, c.y, PointerKind::Mouse);
+    draw(6);
+    EXPECT_EQ(fs.wantPointer, c.hand) << c.x << "," << c.y;
+  }
+  // A finger never asks for the hand.
+  g.coarse = true;
+  pointerMove(g, 1, L.bx + 60, L.rowsY + L.rowH / 2, PointerKind::Mouse);
+  draw(6.1);
+  EXPECT_FALSE(fs.wantPointer);
+}
+
+TEST_F(UiGame, CustomLevelsWithoutAnEditorLeaveTheTitleAsItWas) {
+  g.intro = false;
+  draw(0);
+  draw(5);
+  ASSERT_FALSE(g.onOpenEditor);
+  TitleLayout L = titleLayout(m.w, m.h, false, false, false);
+  // Row 3 of the main title without progress.
+  EXPECT_TRUE(press(L.bx + 40, L.rowsY + 2 * (L.rowH + L.gap) + L.rowH / 2));
+  EXPECT_EQ(g.scene, Scene::Title);
+  EXPECT_TRUE(g.sandboxActive);
+  ASSERT_TRUE(g.world);
+  draw(6);
+  EXPECT_EQ(g.scene, Scene::Title);
+}
+
 TEST(SelectPages, RangesAndCounts) {
   struct Case {
     int chambers, pages, page;
