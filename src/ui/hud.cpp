@@ -324,7 +324,10 @@ void drawDeath(cairo_t* cr, const gfx::SurfaceMetrics& m, int deadT, const std::
     cairo_save(cr);
     cairo_translate(cr, 0, -10 * (1 - a));
     double ps = std::min(112.0, 0.18 * H) * (0.8 + 0.2 * s) * (0.9 + 0.1 * a);
-    pictogramTile(cr, W / 2 - ps / 2, H / 2 - 30 - ps, ps, causePictogram(kind), ui().now, {1, true, false});
+    // The loop runs from the death on, a little way in, so that the first
+    // frames already show the cause (the crush fades in from nothing at 0).
+    pictogramTile(cr, W / 2 - ps / 2, H / 2 - 30 - ps, ps, causePictogram(kind), 0.4 + deadT / 60.0,
+                  {1, true, false});
     std::string title = translate("SOGGETTO DISATTIVATO");
     double ts = fitSize(title, std::min(0.055 * W, 34.0), W - 40, 14);
     drawUiText(cr, title, W / 2, H / 2, ts, white(), Align::Center);

@@ -6,6 +6,7 @@
 #include "core/audio_hooks.h"
 #include "core/i18n.h"
 #include "core/util.h"
+#include "render/figure.h"
 #include "ui/icons.h"
 #include "ui/screens.h"
 #include "ui/toolkit.h"
@@ -22,6 +23,7 @@ struct IntroState {
   bool readySeen = false;
   double walk = 0;   // the figure's walk phase
   double lastX = 0;  // its x in the previous frame
+  double lean = 0;   // the figure's eased lean
   bool hasLast = false;
 };
 IntroState& intro() {
@@ -106,17 +108,35 @@ void spinner(cairo_t* cr, double W, double H, double now) {
   cairo_set_line_width(cr, 1);
 }
 
-// The Subject as a stick figure of a player body (24 x 40 units at scale a),
-// feet at (x, feetY).
-void introFigure(cairo_t* cr, double x, double feetY, double a, int face, bool moving, double walk, bool holding) {
-  Pose p = holding ? pose("lift") : moving ? (std::fmod(walk, 2.0) < 1 ? pose("run1") : pose("run2")) : pose("stand");
-  double k = 40 * a / 86;
+// The Subject, drawn by the world's own figure as a grounded player body
+// (24 x 40 units) at scale a with its feet at (x, feetY). With `held` it
+// takes its holding pose toward that body (in the figure's units around
+// its feet). Returns the holding hand on screen, when it holds.
+std::optional<Point> introFigure(cairo_t* cr, const Game& g, double x, double feetY, double a, int face, bool moving,
+                                 double walk, double& lean, int ticks, const Body* held) {
+  Body b;
+  b.type = BodyType::Player;
+  b.w = 24;
+  b.h = 40;
+  b.x = -12;
+  b.y = -40;
+  b.grounded = true;
+  b.face = face;
+  b.vx = moving ? 4 * face : 0;
+  b.anim = walk;
+  b.lean = lean;
+  gfx::FigureCtx f;
+  f.t = ticks;
+  f.held = held;
+  f.power = powerRgba(g.settings.power);
   cairo_save(cr);
   cairo_translate(cr, x, feetY);
-  cairo_scale(cr, k * face, k);
-  cairo_translate(cr, -50, -95);
-  drawFigure(cr, p, white());
+  cairo_scale(cr, a, a);
+  gfx::drawSubject(cr, b, f);
   cairo_restore(cr);
+  lean = b.lean;
+  if (!f.hand) return std::nullopt;
+  return Point{x + f.hand->x * a, feetY + f.hand->y * a};
 }
 
 }  // namespace
@@ -165,10 +185,18 @@ void drawIntroScreen(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
   st.hasLast = true;
   double link = clamp01((e - 2.05) / 0.15) * clamp01((3.3 - e) / 0.25);
   Rgba pc = powerRgba(g.settings.power);
-  if (link > 0 && e > 0.9 && L < 1) {
-    int ticks = static_cast<int>(std::floor(60 * e));
-    double fk = 40 * a / 86;  // the figure's box units to pixels
-    double handX = fx + face * 3 * fk, handY = feetY - 64 * fk;
+  int ticks = static_cast<int>(std::floor(60 * e));
+  // The heart as the body the figure holds: its size, where it floats.
+  Body heart;
+  heart.w = heart.h = r / a;
+  heart.x = (hx - fx) / a - heart.w / 2;
+  heart.y = (hy - feetY) / a - heart.h / 2;
+  heart.held = true;
+  std::optional<Point> hand;
+  if (e > 0.9 && L < 1)
+    hand = introFigure(cr, g, fx, feetY, a, face, moving, st.walk, st.lean, ticks, link > 0 ? &heart : nullptr);
+  if (link > 0 && hand) {
+    double handX = hand->x, handY = hand->y;
     double dash[] = {6, 6};
     cairo_set_dash(cr, dash, 2, -ticks * 0.5);
     cairo_set_line_width(cr, 2);
@@ -191,7 +219,6 @@ void drawIntroScreen(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
     gfx::setColour(cr, gfx::rgba(232, 38, 64, hAlpha));
     cairo_fill(cr);
   }
-  if (e > 0.9 && L < 1) introFigure(cr, fx, feetY, a, face, moving, st.walk, link > 0.5);
 
   if (!g.levelsReady) spinner(cr, W, H, now);
   double fade = clamp01((e - HOLD) / 0.4);
