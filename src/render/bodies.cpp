@@ -202,6 +202,16 @@ void drawPlatform(cairo_t* cr, World& w, const Body& b, int t) {
 
 }  // namespace
 
+void drawCubeSample(cairo_t* cr, const Game& g, BodyType type) {
+  Body b;
+  b.type = type;
+  b.x = 2;
+  b.y = 2;
+  b.w = 36;
+  b.h = 36;
+  drawCube(cr, g, b, 0);
+}
+
 void drawSentinelShell(cairo_t* cr, double q, bool dead, bool alerted, double gaze, int t) {
   Rgba body = dead ? hex("#cfcdc5") : hex("#f4f2ec");
   Rgba rim = hex("#b4b2aa");

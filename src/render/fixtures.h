@@ -22,6 +22,15 @@ void drawBody(DrawCtx& ctx, Body& b);
 // "portalWall", "panel", "grill". Unknown kinds draw nothing.
 void drawLegendSample(cairo_t* cr, const Game& g, std::string_view kind);
 
+// A cube of the given type (cube, heavy or mirror) at rest in the 40 x 40
+// cell at the origin, as the World draws it.
+void drawCubeSample(cairo_t* cr, const Game& g, BodyType type);
+
+// The legend's icon of a catalogue kind in the square (x, y, size, size),
+// drawn in a 40 x 40 box with the living world's own drawers where the kind
+// has one. Unknown kinds draw nothing.
+void drawLegendIcon(cairo_t* cr, const Game& g, std::string_view kind, double x, double y, double size);
+
 // The shells of the two watchers, at the origin of the current frame.
 // Sentinel: spread q (0..1), gaze angle g.
 void drawSentinelShell(cairo_t* cr, double q, bool dead, bool alerted, double gaze, int t);

@@ -95,8 +95,13 @@ void drawFrame(cairo_t* cr, Game& g, const SurfaceMetrics& m, double uiNow, Stil
     // 4.
     if (g.scene == Scene::Title) ensureSandbox(g);
     // 5.
-    if (g.world && (g.scene == Scene::Play || (g.scene == Scene::Title && g.sandboxActive)))
+    if (g.world && (g.scene == Scene::Play || (g.scene == Scene::Title && g.sandboxActive))) {
+      // During the title's side swap the live sandbox shows on both sides:
+      // where its column was, and where it is now.
+      double oldLeft = 0;
+      if (titleSwapColumn(g, oldLeft) && oldLeft != simX(g, m)) drawWorldStrip(cr, g, m, oldLeft, cache);
       drawWorldStrip(cr, g, m, simX(g, m), cache);
+    }
     // 6.
     switch (g.scene) {
       case Scene::Play:

@@ -40,5 +40,8 @@ void drawTitleScreen(cairo_t* cr, Game& g, const SurfaceMetrics& m);
 void drawSelectScreen(cairo_t* cr, Game& g, const SurfaceMetrics& m);
 void drawEndScreen(cairo_t* cr, Game& g, const SurfaceMetrics& m);
 void drawSheet(cairo_t* cr, Game& g, const SurfaceMetrics& m);
+// While the title's layouts swap sides: true, with the x the sandbox column
+// had when the swap began (the sandbox is drawn there too until it ends).
+bool titleSwapColumn(const Game& g, double& oldLeft);
 
 }  // namespace vt::gfx

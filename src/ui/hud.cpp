@@ -47,8 +47,13 @@ std::string causePictogram(const std::string& cause) {
 
 namespace {
 
+// The voice line's box is centred on the anchor and 42 high; on a low window
+// 0.14 of the height would put it across the corner buttons (12 + 44), so
+// the anchor stays low enough for the box to clear them.
+constexpr double kAnchorMin = 12 + 44 + 6 + 21;
+
 double anchorY(const Game& g, const gfx::SurfaceMetrics& m) {
-  double a = 0.14 * m.h;
+  double a = std::max(0.14 * m.h, kAnchorMin);
   if (g.world && g.world->portalSet) a = std::max(a, gfx::PORTAL_BAND_H + 80 * gfx::view(g, m).s + 27);
   return a;
 }
@@ -64,6 +69,11 @@ void dashedCircle(cairo_t* cr, double x, double y, double r, const Rgba& c, doub
   cairo_set_dash(cr, nullptr, 0, 0);
   cairo_set_line_width(cr, 1);
 }
+
+// The banner stands 46 px below the anchor and is 46 high; the key caps go
+// under it (86 px below the anchor would cut into its lower edge).
+constexpr double kBannerDy = 46, kBannerH = 46;
+double capsY(double anchor) { return std::max(anchor + 86, anchor + kBannerDy + kBannerH + 10); }
 
 void keyCap(cairo_t* cr, double x, double y, double w, const std::string& label, bool pressed, const Rgba& pc) {
   double dy = pressed ? 3 : 0;
@@ -82,8 +92,8 @@ void banner(cairo_t* cr, double W, double y, const std::string& plateText, const
   double tw = measureUiText(text, ts, 400);
   double bw = 6 + pw + 10 + (picto.empty() ? 0 : 34 + 12) + tw + 16;
   double bx = W / 2 - bw / 2;
-  fillRound(cr, bx, y, bw, 46, 9, black(0.88));
-  strokeRound(cr, bx, y, bw, 46, 9, 2, white());
+  fillRound(cr, bx, y, bw, kBannerH, 9, black(0.88));
+  strokeRound(cr, bx, y, bw, kBannerH, 9, 2, white());
   fillRound(cr, bx + 6, y + 6, pw, 34, 5, white());
   drawUiText(cr, plateText, bx + 16, y + 23, 11, black());
   double x = bx + 6 + pw + 10;
@@ -102,6 +112,8 @@ void drawCard(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m, double anchor)
   double in = easeOut(t / 22);
   double out = t > 150 ? 1 - easeOut((t - 150) / 30) : 1;
   if (w.cardTapT >= 0) out = std::min(out, 1 - easeOut((t - w.cardTapT) / 12));
+  // A death makes way for its overlay: the card leaves as if dismissed.
+  if (w.dead) out = std::min(out, 1 - easeOut(w.deadT / 12.0));
   double op = std::min(in, out);
   double cw = std::min(W - 32, 500.0), p = std::max(14.0, 0.045 * cw), fi = cw - 2 * p;
   double A = std::min(100.0, 0.2 * cw), b = std::max(0.86 * A, 72.0), gs = std::min(46.0, (fi - 48) / 9);
@@ -226,7 +238,7 @@ void drawMainTutorial(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m, double
         dashedCircle(cr, 90, H - 90, 44 * k, pc, w.t);
         drawUiText(cr, translate("MUOVI"), 90, H - 90, 12, pc.withAlpha(0.95), Align::Center);
       } else {
-        double y = anchor + 86;
+        double y = capsY(anchor);
         keyCap(cr, W / 2 - 6 - 46, y, 46, "A", toggle, pc);
         keyCap(cr, W / 2 + 6, y, 46, "D", !toggle, pc);
         drawUiText(cr, translate("oppure  \xE2\x97\x84  \xE2\x96\xBA"), W / 2, y + 52, 11, white(0.7), Align::Center);
@@ -236,7 +248,7 @@ void drawMainTutorial(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m, double
         dashedCircle(cr, W - 90, H - 90, 44 * k, pc, w.t);
         drawUiText(cr, translate("SALTA"), W - 90, H - 90, 12, pc.withAlpha(0.95), Align::Center);
       } else {
-        keyCap(cr, W / 2 - 90, anchor + 86, 180, translate("SPAZIO"), toggle, pc);
+        keyCap(cr, W / 2 - 90, capsY(anchor), 180, translate("SPAZIO"), toggle, pc);
       }
     } else if (step == 2 && !g.play.grab) {
       for (const BodyPtr& b : w.bodies) {
@@ -258,7 +270,7 @@ void drawMainTutorial(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m, double
                                 "Tocca il cubo e trascina: resta sospeso finch\xC3\xA9 lo tieni. Lancialo forte per "
                                 "rompere il vetro."};
     int s = clamp(step, 0, 2);
-    banner(cr, W, anchor + 46, fmt("PROTOCOLLO %1/3", step + 1), pict[s], ui().now,
+    banner(cr, W, anchor + kBannerDy, fmt("PROTOCOLLO %1/3", step + 1), pict[s], ui().now,
            translate(touch ? tch[s] : fine[s]), 118);
   });
 }
@@ -299,7 +311,7 @@ void drawPortalTutorial(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m, doub
       Point c = gfx::worldToScreen(g, m, target->x, target->y);
       dashedCircle(cr, c.x, c.y, 28 * gfx::view(g, m).s * k, pc, w.t);
     }
-    banner(cr, W, anchor + 46, fmt("PROTOCOLLO %1/4", step + 1), "", 0, translate(text), 84);
+    banner(cr, W, anchor + kBannerDy, fmt("PROTOCOLLO %1/4", step + 1), "", 0, translate(text), 84);
   });
 }
 
@@ -313,7 +325,10 @@ void drawDeath(cairo_t* cr, const gfx::SurfaceMetrics& m, int deadT, const std::
     cairo_save(cr);
     cairo_translate(cr, 0, -10 * (1 - a));
     double ps = std::min(112.0, 0.18 * H) * (0.8 + 0.2 * s) * (0.9 + 0.1 * a);
-    pictogramTile(cr, W / 2 - ps / 2, H / 2 - 30 - ps, ps, causePictogram(kind), ui().now, {1, true, false});
+    // The loop runs from the death on, a little way in, so that the first
+    // frames already show the cause (the crush fades in from nothing at 0).
+    pictogramTile(cr, W / 2 - ps / 2, H / 2 - 30 - ps, ps, causePictogram(kind), 0.4 + deadT / 60.0,
+                  {1, true, false});
     std::string title = translate("SOGGETTO DISATTIVATO");
     double ts = fitSize(title, std::min(0.055 * W, 34.0), W - 40, 14);
     drawUiText(cr, title, W / 2, H / 2, ts, white(), Align::Center);

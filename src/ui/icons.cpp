@@ -290,9 +290,27 @@ void drawPictogram(cairo_t* cr, const std::string& name, double x, double y, dou
   } else if (name == "jump") {
     double q = fract(t / 1.3);
     double air = q < 0.25 ? 0 : q < 0.85 ? std::sin((q - 0.25) / 0.6 * M_PI) : 0;
-    Pose p = q < 0.25 ? blend(pose("stand"), pose("crouch"), q / 0.25) : blend(pose("crouch"), pose("air"), std::min(1.0, air * 2));
-    figureAt(cr, p, 0, -34 * air - 6, fg);
-    fillRound(cr, 32, 84, 36, 6, 2, fg);
+    Pose p = q < 0.25 ? blend(pose("stand"), pose("crouch"), q / 0.25)
+                      : blend(pose("crouch"), pose("air"), std::min(1.0, air * 2));
+    // The pad gives under the crouch and springs back at the take-off and
+    // again at the landing.
+    double squeeze = q < 0.25    ? 4 * q / 0.25
+                     : q < 0.32  ? 4 * (1 - (q - 0.25) / 0.07)
+                     : q >= 0.85 ? 3 * std::sin((q - 0.85) / 0.15 * M_PI)
+                                 : 0;
+    double padY = 80 + squeeze;
+    gfx::setColour(cr, fg);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    for (double sx : {38.0, 62.0}) {
+      cairo_move_to(cr, sx, 91);
+      for (int i = 1; i <= 4; ++i) cairo_line_to(cr, sx + (i % 2 ? 5 : -5) * (i < 4), 91 - (91 - padY - 5) * i / 4.0);
+      cairo_set_line_width(cr, 3);
+      cairo_stroke(cr);
+    }
+    fillRound(cr, 28, padY, 44, 6, 2, fg);
+    // Feet on the pad; the air pose itself lifts the feet, and the leap adds
+    // just enough to keep the raised hands inside the tile.
+    figureAt(cr, p, 0, padY - 91 - 6 * air, fg);
     floorBar(cr, fg);
   } else if (name == "grab") {
     figureAt(cr, pose("lift"), -6, -2, fg);
@@ -440,8 +458,8 @@ void drawPictogram(cairo_t* cr, const std::string& name, double x, double y, dou
     cairo_translate(cr, -50, -6);
     drawFigure(cr, fract(t * 4) < 0.5 ? pose("run1") : pose("run2"), fg);
     cairo_restore(cr);
-    drawIcon(cr, "left", 14, 80, 18, fg.withAlpha(fg.a * (dir < 0 ? 1 : 0.3)));
-    drawIcon(cr, "right", 68, 80, 18, fg.withAlpha(fg.a * (dir > 0 ? 1 : 0.3)));
+    drawIcon(cr, "left", 12, 76, 24, fg.withAlpha(fg.a * (dir < 0 ? 1 : 0.3)));
+    drawIcon(cr, "right", 64, 76, 24, fg.withAlpha(fg.a * (dir > 0 ? 1 : 0.3)));
   } else if (name == "down") {
     drawFigure(cr, pose("lying"), fg);
     floorBar(cr, fg);

@@ -9,6 +9,7 @@
 #include "core/util.h"
 #include "ui/icons.h"
 #include "ui/screens.h"
+#include "render/fixtures.h"
 #include "ui/toolkit.h"
 
 namespace vt::ui {
@@ -273,28 +274,6 @@ LegendLayout legendLayout(int kinds, double W) {
   return L;
 }
 
-namespace {
-// A simple stand-in icon per kind: its catalogue initial on the dark ground.
-void legendIcon(cairo_t* cr, const std::string& kind, double x, double y, double size) {
-  fillRound(cr, x, y, size, size, 4, INK);
-  static const std::vector<std::pair<std::string, std::string>> picto = {
-      {"cube", "drop"},   {"heavy", "drop"},     {"mirror", "drop"},    {"sentinel", "turret"}, {"laser", "laser"},
-      {"acid", "acid"},   {"spikes", "spikes"},  {"glass", "glass"},    {"fan", "fan"},         {"field", "field"},
-      {"plate", "plate"}, {"plateHeavy", "plate"}, {"plateTimed", "plate"}, {"door", "plate"},  {"doorInv", "plate"},
-      {"trampoline", "jump"}};
-  std::string name = "";
-  for (const auto& p : picto)
-    if (p.first == kind) name = p.second;
-  if (name == "drop" || kind == "cube" || kind == "heavy" || kind == "mirror") {
-    drawPictoCube(cr, x + size / 2, y + size / 2, size * 0.8, 0,
-                  kind == "heavy" ? gfx::hex("#6b727c") : gfx::hex("#eceeed"), INK);
-  } else if (!name.empty()) {
-    drawPictogram(cr, name, x + 2, y + 2, size - 4, 0.6, white(0.9), INK);
-  } else {
-    drawUiText(cr, kind.substr(0, 1), x + size / 2, y + size / 2, size * 0.5, white(0.8), Align::Center);
-  }
-}
-}  // namespace
 
 void drawLegendSheet(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
   double W = m.w, H = m.h;
@@ -353,7 +332,8 @@ void drawLegendSheet(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
       cairo_save(cr);
       gfx::roundRectPath(cr, sx + 2, ry + 2, 38, 38, 6);
       cairo_clip(cr);
-      legendIcon(cr, it.kind, sx + 5, ry + 5, 32);
+      fillRound(cr, sx + 2, ry + 2, 38, 38, 6, INK);
+      gfx::drawLegendIcon(cr, g, it.kind, sx + 5, ry + 5, 32);
       cairo_restore(cr);
       drawUiText(cr, it.name, sx + 56, ry + 4 + 8, 13, white());
       for (std::size_t k = 0; k < it.lines.size(); ++k)

@@ -6,6 +6,7 @@
 #include "core/audio_hooks.h"
 #include "core/i18n.h"
 #include "core/util.h"
+#include "render/figure.h"
 #include "ui/icons.h"
 #include "ui/screens.h"
 #include "ui/toolkit.h"
@@ -22,6 +23,7 @@ struct IntroState {
   bool readySeen = false;
   double walk = 0;   // the figure's walk phase
   double lastX = 0;  // its x in the previous frame
+  double lean = 0;   // the figure's eased lean
   bool hasLast = false;
 };
 IntroState& intro() {
@@ -106,17 +108,35 @@ void spinner(cairo_t* cr, double W, double H, double now) {
   cairo_set_line_width(cr, 1);
 }
 
-// The Subject as a stick figure of a player body (24 x 40 units at scale a),
-// feet at (x, feetY).
-void introFigure(cairo_t* cr, double x, double feetY, double a, int face, bool moving, double walk, bool holding) {
-  Pose p = holding ? pose("lift") : moving ? (std::fmod(walk, 2.0) < 1 ? pose("run1") : pose("run2")) : pose("stand");
-  double k = 40 * a / 86;
+// The Subject, drawn by the world's own figure as a grounded player body
+// (24 x 40 units) at scale a with its feet at (x, feetY). With `held` it
+// takes its holding pose toward that body (in the figure's units around
+// its feet). Returns the holding hand on screen, when it holds.
+std::optional<Point> introFigure(cairo_t* cr, const Game& g, double x, double feetY, double a, int face, bool moving,
+                                 double walk, double& lean, int ticks, const Body* held) {
+  Body b;
+  b.type = BodyType::Player;
+  b.w = 24;
+  b.h = 40;
+  b.x = -12;
+  b.y = -40;
+  b.grounded = true;
+  b.face = face;
+  b.vx = moving ? 4 * face : 0;
+  b.anim = walk;
+  b.lean = lean;
+  gfx::FigureCtx f;
+  f.t = ticks;
+  f.held = held;
+  f.power = powerRgba(g.settings.power);
   cairo_save(cr);
   cairo_translate(cr, x, feetY);
-  cairo_scale(cr, k * face, k);
-  cairo_translate(cr, -50, -95);
-  drawFigure(cr, p, white());
+  cairo_scale(cr, a, a);
+  gfx::drawSubject(cr, b, f);
   cairo_restore(cr);
+  lean = b.lean;
+  if (!f.hand) return std::nullopt;
+  return Point{x + f.hand->x * a, feetY + f.hand->y * a};
 }
 
 }  // namespace
@@ -165,10 +185,18 @@ void drawIntroScreen(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
   st.hasLast = true;
   double link = clamp01((e - 2.05) / 0.15) * clamp01((3.3 - e) / 0.25);
   Rgba pc = powerRgba(g.settings.power);
-  if (link > 0 && e > 0.9 && L < 1) {
-    int ticks = static_cast<int>(std::floor(60 * e));
-    double fk = 40 * a / 86;  // the figure's box units to pixels
-    double handX = fx + face * 3 * fk, handY = feetY - 64 * fk;
+  int ticks = static_cast<int>(std::floor(60 * e));
+  // The heart as the body the figure holds: its size, where it floats.
+  Body heart;
+  heart.w = heart.h = r / a;
+  heart.x = (hx - fx) / a - heart.w / 2;
+  heart.y = (hy - feetY) / a - heart.h / 2;
+  heart.held = true;
+  std::optional<Point> hand;
+  if (e > 0.9 && L < 1)
+    hand = introFigure(cr, g, fx, feetY, a, face, moving, st.walk, st.lean, ticks, link > 0 ? &heart : nullptr);
+  if (link > 0 && hand) {
+    double handX = hand->x, handY = hand->y;
     double dash[] = {6, 6};
     cairo_set_dash(cr, dash, 2, -ticks * 0.5);
     cairo_set_line_width(cr, 2);
@@ -191,7 +219,6 @@ void drawIntroScreen(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
     gfx::setColour(cr, gfx::rgba(232, 38, 64, hAlpha));
     cairo_fill(cr);
   }
-  if (e > 0.9 && L < 1) introFigure(cr, fx, feetY, a, face, moving, st.walk, link > 0.5);
 
   if (!g.levelsReady) spinner(cr, W, H, now);
   double fade = clamp01((e - HOLD) / 0.4);
@@ -242,7 +269,8 @@ std::vector<TitleRow> titleRows(bool portal, bool hasProgress) {
 
 namespace {
 struct SwapState {
-  double start = -1;
+  double start = -1;  // UI clock at the press, -1 when no swap is animating
+  double fromX = 0;   // the sandbox column's x at the press
 };
 SwapState& swapState() {
   static SwapState s;
@@ -297,6 +325,13 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
                                     : translate(U.coarse ? "trascina il cubo" : "trascina il cubo con il mouse");
       double tw = measureUiText(text, 11, 400);
       double pw = 10 + 16 + 8 + tw + 12;
+      // A narrow column takes the short form of the hint (the one touch
+      // screens read) rather than none at all.
+      if (pw >= colW - 30 && !portalSide && !U.coarse) {
+        text = translate("trascina il cubo");
+        tw = measureUiText(text, 11, 400);
+        pw = 10 + 16 + 8 + tw + 12;
+      }
       double px = portalSide ? colX + 22 : colX + colW - 22 - pw;
       if (pw < colW - 30) {
         fillRound(cr, px, 26, pw, 32, 7, black(0.85));
@@ -335,11 +370,10 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
     double y = mix(A.headY, B.headY);
     std::string head = translate("STRUTTURA DI VALUTAZIONE");
     double pw = measureUiText(head, 11) + 20;
-    double px = mix(bx, bx + iw - pw - 0) + (u > 0 ? 0 : 0);
     // Left in the main layout, right-aligned beside the gear in the portal one.
-    px = lerp(bx, bx + iw - pw, u);
+    double px = lerp(bx, bx + iw - pw, u);
     plate(cr, px, y, 26, 11, head);
-    std::string count = fmt("CAMERA %1 / %2", threeDigits(g.progress.max), g.camps.mainLevels.size());
+    std::string count = fmt("CAMERA %1 / %2", threeDigits(g.progress.max + 1), g.camps.mainLevels.size());
     double cw = measureUiText(count, 11);
     if (u < 1 && px + pw + 12 + cw < bx + iw - 54)
       drawUiText(cr, count, px + pw + 12, y + 13, 11, white(0.55 * (1 - u)));
@@ -381,6 +415,7 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
                    [gp] {
                      audio().resume();
                      swapState().start = ui().now;
+                     swapState().fromX = gfx::simX(*gp, gfx::makeMetrics(ui().W, ui().H, 1));
                      setTitlePortal(*gp, !gp->titlePortal);
                    },
                    56);
@@ -473,19 +508,31 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
   // 9. Footer of key hints.
   if (!U.coarse) {
     double fy = mix(A.footY, B.footY) + 10;
-    double x = bx;
-    auto key = [&](const std::string& k, const std::string& what) {
-      double kw = std::max(22.0, measureUiText(k, 10) + 12);
-      strokeRound(cr, x, fy, kw, 20, 4, 1.5, white(0.6));
-      drawUiText(cr, k, x + kw / 2, fy + 10, 10, white(), Align::Center);
-      x += kw + 7;
-      drawUiText(cr, what, x, fy + 10, 11, white(0.5), Align::Left, 400);
-      x += measureUiText(what, 11, 400) + 18;
-    };
+    const std::pair<std::string, std::string> hints[] = {{translate("INVIO"), translate("inizia")},
+                                                         {"L", translate("scegli camera")},
+                                                         {"M", translate("audio")}};
+    auto keyW = [](const std::string& k) { return std::max(22.0, measureUiText(k, 10) + 12); };
+    double natural = 0;
+    for (const auto& [k, what] : hints) natural += keyW(k) + 7 + measureUiText(what, 11, 400) + 18;
+    natural -= 18;
+    // On a narrow panel the whole line shrinks to the inner width instead of
+    // running past the panel's edge.
+    double k = natural > iw ? iw / natural : 1;
+    double x0 = lerp(bx, bx + iw - natural * k, u);
     group(8, [&] {
-      key(translate("INVIO"), translate("inizia"));
-      key("L", translate("scegli camera"));
-      key("M", translate("audio"));
+      cairo_save(cr);
+      cairo_translate(cr, x0, fy + 10);
+      cairo_scale(cr, k, k);
+      double x = 0;
+      for (const auto& [key, what] : hints) {
+        double kw = keyW(key);
+        strokeRound(cr, x, -10, kw, 20, 4, 1.5, white(0.6));
+        drawUiText(cr, key, x + kw / 2, 0, 10, white(), Align::Center);
+        x += kw + 7;
+        drawUiText(cr, what, x, 0, 11, white(0.5), Align::Left, 400);
+        x += measureUiText(what, 11, 400) + 18;
+      }
+      cairo_restore(cr);
     });
   }
 
@@ -507,3 +554,15 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
 }
 
 }  // namespace vt::ui
+
+namespace vt::gfx {
+
+bool titleSwapColumn(const Game& g, double& oldLeft) {
+  const ui::SwapState& sw = ui::swapState();
+  if (g.scene != Scene::Title || !g.sandboxActive || sw.start < 0) return false;
+  if (g.uiNow - sw.start >= 0.55) return false;
+  oldLeft = sw.fromX;
+  return true;
+}
+
+}  // namespace vt::gfx

@@ -5,6 +5,7 @@
 
 #include "chambers/catalog.h"
 #include "core/progress.h"
+#include "render/fixtures.h"
 #include "sim/portals.h"
 #include "sim/sim.h"
 #include "ui_fixture.h"
@@ -99,6 +100,110 @@ TEST_F(UiGame, TitleRowsActWhenPressed) {
   // Row 2: choose chamber.
   ASSERT_TRUE(press(L.bx + 40, L.rowsY + (L.rowH + L.gap) + L.rowH / 2));
   EXPECT_EQ(g.scene, Scene::Select);
+}
+
+// Where the swap button of the main title stands once the entrance is over.
+Point swapButtonCentre(const gfx::SurfaceMetrics& m) {
+  TitleLayout L = titleLayout(m.w, m.h, false, false, false);
+  double side = std::min(44.0, std::max(32.0, 0.8 * L.big));
+  double size = fitSize("VITRELLO", L.big, L.iw - side - 14, L.big / 2);
+  return {L.bx + measureUiText("VITRELLO", size) + 14 + side / 2, L.titleY + 0.475 * L.big};
+}
+
+unsigned pixel(cairo_surface_t* s, int x, int y) {
+  cairo_surface_flush(s);
+  return *reinterpret_cast<unsigned*>(cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s) + 4 * x) &
+         0xffffff;
+}
+
+// The concrete of the sandbox floor: bright and nearly grey.
+bool floorGrey(unsigned p) {
+  int r = (p >> 16) & 255, g = (p >> 8) & 255, b = p & 255;
+  return r > 150 && std::abs(r - g) + std::abs(g - b) < 24;
+}
+
+TEST_F(UiGame, TitleSwapShowsTheSandboxOnBothSidesUntilItEnds) {
+  g.intro = false;
+  draw(0);
+  draw(5);
+  // Main layout: the sandbox on the right, the panel over the left.
+  EXPECT_TRUE(floorGrey(pixel(surface, 1250, 700))) << std::hex << pixel(surface, 1250, 700);
+  EXPECT_FALSE(floorGrey(pixel(surface, 100, 700)));
+  Point b = swapButtonCentre(m);
+  ASSERT_TRUE(press(b.x, b.y));
+  ASSERT_TRUE(g.titlePortal);
+  // A fifth into the swap the panel is still on its way: the sandbox shows
+  // at the column's new place on the left and at its old one on the right.
+  draw(5.11);
+  EXPECT_TRUE(floorGrey(pixel(surface, 100, 700))) << std::hex << pixel(surface, 100, 700);
+  EXPECT_TRUE(floorGrey(pixel(surface, 1250, 700))) << std::hex << pixel(surface, 1250, 700);
+  // Once it is over only the new column is drawn; the panel covers the right.
+  draw(5.7);
+  draw(5.72);
+  EXPECT_TRUE(floorGrey(pixel(surface, 100, 700)));
+  EXPECT_EQ(pixel(surface, 1250, 700), 0u);
+}
+
+TEST_F(UiGame, SwappingBackScattersTheSandboxPortalsInTheirColours) {
+  g.intro = false;
+  draw(0);
+  draw(5);
+  Point b = swapButtonCentre(m);
+  ASSERT_TRUE(press(b.x, b.y));
+  ASSERT_TRUE(g.world && g.world->wallsTakePortals);
+  Body& s = *g.world->player;
+  ASSERT_TRUE(firePortal(g, s.cx() + 4, 10));
+  ASSERT_TRUE(g.world->portals[0]);
+  std::size_t before = g.world->parts.size();
+  // Back to the main layout (its button now stands on the portal side).
+  draw(6);
+  draw(7);
+  g.settings.portalCols = {2, 5};
+  setTitlePortal(g, false);
+  EXPECT_FALSE(g.world->portals[0]);
+  ASSERT_GT(g.world->parts.size(), before);
+  std::string gold = "rgba(255,204,92,";
+  for (std::size_t i = before; i < g.world->parts.size(); ++i) EXPECT_EQ(g.world->parts[i].col, gold);
+}
+
+TEST_F(UiGame, TheHandCursorFollowsTheHoveredTarget) {
+  g.intro = false;
+  draw(0);
+  draw(5);
+  TitleLayout L = titleLayout(m.w, m.h, false, false, false);
+  struct Case {
+    double x, y;
+    bool hand;
+  };
+  // Over the first row, over the panel's empty space, over the swap button,
+  // and over the sandbox (no target there, only the game).
+  Point swap = swapButtonCentre(m);
+  for (const Case& c : {Case{L.bx + 60, L.rowsY + L.rowH / 2, true}, Case{L.bx + 300, m.h - 20, false},
+                        Case{swap.x, swap.y, true}, Case{1100, 400, false}}) {
+    pointerMove(g, 1, c.x, c.y, PointerKind::Mouse);
+    draw(6);
+    EXPECT_EQ(fs.wantPointer, c.hand) << c.x << "," << c.y;
+  }
+  // A finger never asks for the hand.
+  g.coarse = true;
+  pointerMove(g, 1, L.bx + 60, L.rowsY + L.rowH / 2, PointerKind::Mouse);
+  draw(6.1);
+  EXPECT_FALSE(fs.wantPointer);
+}
+
+TEST_F(UiGame, CustomLevelsWithoutAnEditorLeaveTheTitleAsItWas) {
+  g.intro = false;
+  draw(0);
+  draw(5);
+  ASSERT_FALSE(g.onOpenEditor);
+  TitleLayout L = titleLayout(m.w, m.h, false, false, false);
+  // Row 3 of the main title without progress.
+  EXPECT_TRUE(press(L.bx + 40, L.rowsY + 2 * (L.rowH + L.gap) + L.rowH / 2));
+  EXPECT_EQ(g.scene, Scene::Title);
+  EXPECT_TRUE(g.sandboxActive);
+  ASSERT_TRUE(g.world);
+  draw(6);
+  EXPECT_EQ(g.scene, Scene::Title);
 }
 
 TEST(SelectPages, RangesAndCounts) {
@@ -261,6 +366,36 @@ TEST(Legend, ColumnsFromKindCount) {
   }
   EXPECT_DOUBLE_EQ(legendLayout(7, 1280).sheetW, 2 * 310 + 20 + 40);
   EXPECT_DOUBLE_EQ(legendLayout(7, 500).colW, (500 - 60 - 20) / 2.0);
+}
+
+TEST_F(UiGame, EveryCatalogueKindHasALegendIconInsideItsBox) {
+  // Drawn at 40 px in the middle of a 120 px magenta field: each kind covers
+  // a good part of its box and nothing of what lies beyond it.
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 120, 120);
+  cairo_t* c = cairo_create(s);
+  auto count = [&](int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) n += pixel(s, x, y) != 0xff00ffu;
+    return n;
+  };
+  for (const ElementKind& k : elementCatalogue()) {
+    cairo_set_source_rgb(c, 1, 0, 1);
+    cairo_paint(c);
+    cairo_save(c);
+    cairo_rectangle(c, 40, 40, 40, 40);
+    cairo_clip(c);
+    gfx::drawLegendIcon(c, g, k.key, 40, 40, 40);
+    cairo_restore(c);
+    EXPECT_GT(count(40, 40, 80, 80), 40 * 40 / 4) << k.key;
+  }
+  // A kind the catalogue does not know draws nothing.
+  cairo_set_source_rgb(c, 1, 0, 1);
+  cairo_paint(c);
+  gfx::drawLegendIcon(c, g, "unicorn", 40, 40, 40);
+  EXPECT_EQ(count(0, 0, 120, 120), 0);
+  cairo_destroy(c);
+  cairo_surface_destroy(s);
 }
 
 TEST_F(UiGame, PortalColoursStayDifferent) {

@@ -52,7 +52,7 @@ int cmd_render(const Args& a) {
                  "       [--killdemo=CAUSE --deathframe=N] --out FILE.png\n"
                  "       vitrello-cli render --icon=SIZE --out FILE.png\n"
                  "       vitrello-cli render --deathsheet [--campaign C --chamber N] [--frames=4,16,32,48] [--causes=beam,...] [--ratio 2] --out FILE.png\n"
-                 "       vitrello-cli render --gallery=fixtures|bodies|figure [--ratio N] --out FILE.png\n";
+                 "       vitrello-cli render --gallery=fixtures|bodies|figure|legend|pictograms [--ratio N] --out FILE.png\n";
     return 2;
   }
   if (a.has("icon")) {

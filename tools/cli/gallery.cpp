@@ -2,12 +2,15 @@
 // bodies are set into chosen states (a plate idle, loaded and on; a door
 // closed, moving and open; a turret idle, tracking and firing; a held cube
 // with its tether ...), drawn as the window would, for looking at them.
-// NAME is "fixtures", "bodies" or "figure" (the Subject in many poses).
+// NAME is "fixtures", "bodies" or "figure" (the Subject in many poses);
+// "legend" draws the legend icon of every catalogue kind, large, and
+// "pictograms" every pictogram at several moments of its loop.
 #include <cairo.h>
 
 #include <iostream>
 #include <string>
 
+#include "chambers/catalog.h"
 #include "cli_common.h"
 #include "core/store.h"
 #include "core/util.h"
@@ -18,6 +21,7 @@
 #include "render/kit.h"
 #include "render/view.h"
 #include "sim/sim.h"
+#include "ui/icons.h"
 
 namespace vt::cli {
 
@@ -242,16 +246,72 @@ int figureSheet(const Args& a) {
   return st == CAIRO_STATUS_SUCCESS ? 0 : 2;
 }
 
+int writeSheet(cairo_surface_t* s, const Args& a) {
+  cairo_status_t st = cairo_surface_write_to_png(s, a.get("out").c_str());
+  cairo_surface_destroy(s);
+  return st == CAIRO_STATUS_SUCCESS ? 0 : 2;
+}
+
+// Every catalogue kind's legend icon at 120 px on the legend's dark ground.
+int legendSheet(const Args& a) {
+  Game g;
+  closeStore();
+  const auto& cat = elementCatalogue();
+  const int n = static_cast<int>(cat.size()), cw = 150, ch = 150, perRow = 6, rows = (n + perRow - 1) / perRow;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, perRow * cw, rows * ch);
+  cairo_t* cr = cairo_create(s);
+  gfx::fillRect(cr, 0, 0, perRow * cw, rows * ch, gfx::hex("#000000"));
+  for (int i = 0; i < n; ++i) {
+    double x = (i % perRow) * cw + 15, y = (i / perRow) * ch + 8;
+    gfx::roundRectPath(cr, x, y, 120, 120, 18);
+    gfx::setColour(cr, gfx::hex("#22252a"));
+    cairo_fill(cr);
+    cairo_save(cr);
+    gfx::roundRectPath(cr, x, y, 120, 120, 18);
+    cairo_clip(cr);
+    gfx::drawLegendIcon(cr, g, cat[static_cast<std::size_t>(i)].key, x, y, 120);
+    cairo_restore(cr);
+    gfx::drawText(cr, cat[static_cast<std::size_t>(i)].key, x, y + 134, 11, gfx::hex("#e6e3db"));
+  }
+  cairo_destroy(cr);
+  return writeSheet(s, a);
+}
+
+// Each pictogram in its framed tile at five moments of its loop, and the
+// line icons in a last row.
+int pictogramSheet(const Args& a) {
+  static const char* names[] = {"drop", "crush", "turret", "laser", "jump", "grab", "acid", "spikes",
+                                "glass", "plate", "fan", "field", "exit", "move", "down", "free"};
+  static const char* icons[] = {"menu", "gear", "restart", "help", "play", "right", "left", "grid", "lock", "voice",
+                                "check"};
+  const double times[] = {0.1, 0.5, 0.9, 1.3, 1.7};
+  const int cell = 110, cols = 6, rows = 17;
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, cols * cell, rows * cell);
+  cairo_t* cr = cairo_create(s);
+  gfx::fillRect(cr, 0, 0, cols * cell, rows * cell, gfx::hex("#31353c"));
+  for (int r = 0; r < 16; ++r) {
+    gfx::drawText(cr, names[r], 6, r * cell + cell / 2.0, 12, gfx::hex("#e6e3db"));
+    for (int k = 0; k < 5; ++k)
+      ui::pictogramTile(cr, (k + 1) * cell + 5, r * cell + 5, 100, names[r], times[k], {1, r == 1 && k == 4, false});
+  }
+  for (int k = 0; k < 11; ++k)
+    ui::drawIcon(cr, icons[k], 8 + k * 54, 16 * cell + 30, 44, gfx::hex("#ffffff"));
+  cairo_destroy(cr);
+  return writeSheet(s, a);
+}
+
 }  // namespace
 
 int gallery(const Args& a) {
   std::string name = a.get("gallery");
   if (name == "figure") return figureSheet(a);
+  if (name == "legend") return legendSheet(a);
+  if (name == "pictograms") return pictogramSheet(a);
   Game g;
   if (name == "fixtures") fixtures(g);
   else if (name == "bodies") bodies(g);
   else {
-    std::cerr << "--gallery wants fixtures, bodies or figure\n";
+    std::cerr << "--gallery wants fixtures, bodies, figure, legend or pictograms\n";
     return 2;
   }
   g.scene = Scene::Play;
