@@ -19,6 +19,14 @@ const std::vector<std::string> kRoom = {
 };
 const char* kWiring = R"({"panels":{"k":["1"]},"doors":{"A":["2"]}})";
 
+// The room with its panel lit, its door open and a portal on column 8 at
+// row r, facing left.
+void litPanelOpenDoor(PortalGame& pg, int r) {
+  pg.w().panels.at('k').on = true;
+  pg.w().doors.at('A').open = 1;
+  pg.place(0, 8, r, -1, 0);
+}
+
 TEST(PortalUpkeep, PortalsLoseTheirFootingWhenTheWallChanges) {
   struct Case {
     const char* why;
@@ -35,9 +43,7 @@ TEST(PortalUpkeep, PortalsLoseTheirFootingWhenTheWallChanges) {
   for (const Case& c : cases) {
     PortalGame pg(kRoom, kWiring);
     World& w = pg.w();
-    w.panels.at('k').on = true;
-    w.doors.at('A').open = 1;
-    pg.place(0, 8, c.r, -1, 0);
+    litPanelOpenDoor(pg, c.r);
     if (c.panelOff) w.panels.at('k').on = false;
     if (c.doorShut) w.doors.at('A').open = 0.84;
     if (c.wallBecomesPlain) w.grid[4][8] = '#';
@@ -62,9 +68,7 @@ TEST(PortalUpkeep, OnTheRealTickAPanelTakesItsPortalAtOnceAndADoorOneTickLater) 
   for (const Case& c : cases) {
     PortalGame pg(kRoom, kWiring);
     World& w = pg.w();
-    w.panels.at('k').on = true;
-    w.doors.at('A').open = 1;
-    pg.place(0, 8, c.r, -1, 0);
+    litPanelOpenDoor(pg, c.r);
     int changedAt = -1, goneAt = -1;
     for (int tick = 1; tick <= 30 && goneAt < 0; ++tick) {
       pg.ticks(1);
