@@ -66,7 +66,10 @@ inline Outcome inWindow(const std::string& command, const std::string& actions, 
   inner += "wait $pid\n";
   fs::path innerFile = dir / "inner.sh";
   std::ofstream(innerFile) << "#!/bin/sh\n" << inner;
-  return runScript("xvfb-run -a -s '-screen 0 1600x1000x24' sh " + innerFile.string() + "\n", dir);
+  // Tests run side by side: each starts its search for a free display at a
+  // number of its own, so two servers do not race for the same one.
+  std::string display = std::to_string(100 + ::getpid() % 800);
+  return runScript("xvfb-run -a -n " + display + " -s '-screen 0 1600x1000x24' sh " + innerFile.string() + "\n", dir);
 }
 
 // A PNG the program wrote, read back for pixel checks.
