@@ -67,6 +67,20 @@ void drawPerfOverlay(cairo_t* cr, const Game& g, const SurfaceMetrics& m) {
   cairo_restore(cr);
 }
 
+cairo_surface_t* drawSettledFrame(Game& g, const SurfaceMetrics& m, StillCache* cache) {
+  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m.backingW, m.backingH);
+  cairo_t* cr = cairo_create(s);
+  FrameState fs;
+  fs.drawnOnce = true;
+  fs.lastScene = g.scene;
+  fs.sceneStart = -10;
+  fs.lastSheet = g.sheet;
+  fs.sheetOpenT = -10;
+  drawFrame(cr, g, m, 0, cache, fs);
+  cairo_destroy(cr);
+  return s;
+}
+
 void drawFrame(cairo_t* cr, Game& g, const SurfaceMetrics& m, double uiNow, StillCache* cache, FrameState& fs) {
   // 1.
   g.uiNow = uiNow;

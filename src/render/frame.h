@@ -29,6 +29,11 @@ FrameState& frameState();
 // chamber's still parts directly.
 void drawFrame(cairo_t* cr, Game& g, const SurfaceMetrics& m, double uiNow, StillCache* cache, FrameState& fs);
 
+// A frame as the window shows it long after its scene and open sheet faded
+// in, on a new surface of m's device size that the caller destroys. For
+// pictures of the game; the window keeps its own FrameState between frames.
+cairo_surface_t* drawSettledFrame(Game& g, const SurfaceMetrics& m, StillCache* cache = nullptr);
+
 // The radial darkening at the edges during play.
 void drawVignette(cairo_t* cr, const SurfaceMetrics& m, FrameState& fs);
 // F3's one-line diagnostics at the top left.

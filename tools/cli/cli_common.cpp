@@ -36,6 +36,23 @@ Args parseArgs(int argc, char** argv) {
   return a;
 }
 
+bool readInputOption(const Args& a, Script& script) {
+  script = Script{};
+  if (!a.has("input")) return true;
+  std::string text, err;
+  if (!readFile(a.get("input"), text)) {
+    std::cerr << "cannot read " << a.get("input") << "\n";
+    return false;
+  }
+  auto s = parseScript(text, err);
+  if (!s) {
+    std::cerr << a.get("input") << ": " << err << "\n";
+    return false;
+  }
+  script = *s;
+  return true;
+}
+
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "app/input_script.h"
 
 namespace vt::cli {
 
@@ -30,5 +31,9 @@ bool readFile(const std::string& path, std::string& out);
 // chamber plays by the rules of --campaign (portals: in portal mode).
 // On a fault prints why on stderr and returns false.
 bool setUpGame(Game& g, const Args& a);
+
+// The input script named by --input (an empty script without one). On a
+// fault prints why on stderr and returns false.
+bool readInputOption(const Args& a, Script& script);
 
 }  // namespace vt::cli

@@ -81,19 +81,7 @@ int cmd_render(const Args& a) {
   Game g;
   if (!setUpGame(g, a)) return 2;
   Script script;
-  if (a.has("input")) {
-    std::string text, err;
-    if (!readFile(a.get("input"), text)) {
-      std::cerr << "cannot read " << a.get("input") << "\n";
-      return 2;
-    }
-    auto s = parseScript(text, err);
-    if (!s) {
-      std::cerr << a.get("input") << ": " << err << "\n";
-      return 2;
-    }
-    script = *s;
-  }
+  if (!readInputOption(a, script)) return 2;
   gfx::SurfaceMetrics m = gfx::makeMetrics(w, h, ratio);
   // Pointer events of the script map through the view of this surface.
   g.screenToWorld = [&g, m](double sx, double sy) { return gfx::screenToWorld(g, m, sx, sy); };
@@ -145,18 +133,9 @@ int cmd_render(const Args& a) {
   }
   // --perf: with the F3 line (its counters as they stand: none yet).
   g.perf.shown = a.has("perf");
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m.backingW, m.backingH);
-  cairo_t* cr = cairo_create(s);
-  gfx::StillCache cache;
-  gfx::FrameState fs;
   // Long past the scene's fade-in: the frame shows the chamber itself.
-  fs.drawnOnce = true;
-  fs.lastScene = g.scene;
-  fs.sceneStart = -10;
-  fs.lastSheet = g.sheet;
-  fs.sheetOpenT = -10;
-  gfx::drawFrame(cr, g, m, 0, a.has("no-cache") ? nullptr : &cache, fs);
-  cairo_destroy(cr);
+  gfx::StillCache cache;
+  cairo_surface_t* s = gfx::drawSettledFrame(g, m, a.has("no-cache") ? nullptr : &cache);
   int rc = writePng(s, a.get("out"));
   cairo_surface_destroy(s);
   return rc;

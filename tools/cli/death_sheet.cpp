@@ -67,14 +67,7 @@ int deathSheet(const Args& a) {
         return gm.world && gm.world->dead && gm.world->deadT >= gm.deathFreeze;
       });
       if (!g.world || !g.world->player) continue;
-      cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m.backingW, m.backingH);
-      cairo_t* cr = cairo_create(s);
-      gfx::FrameState fs;
-      fs.drawnOnce = true;
-      fs.lastScene = g.scene;
-      fs.sceneStart = -10;
-      gfx::drawFrame(cr, g, m, 0, nullptr, fs);
-      cairo_destroy(cr);
+      cairo_surface_t* s = gfx::drawSettledFrame(g, m);
       const Body& p = *g.world->player;
       Point at = gfx::worldToScreen(g, m, p.cx(), p.y + p.h - 20);
       double x0 = c * cell, y0 = r * (cell + label);

@@ -317,14 +317,7 @@ int gallery(const Args& a) {
   g.scene = Scene::Play;
   int ratio = clamp(static_cast<int>(readInt(a.get("ratio", "2"))), 1, 2);
   gfx::SurfaceMetrics m = gfx::makeMetrics(880 * 1.5, 520 * 1.5, ratio);
-  cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_RGB24, m.backingW, m.backingH);
-  cairo_t* cr = cairo_create(s);
-  gfx::FrameState fs;
-  fs.drawnOnce = true;
-  fs.lastScene = g.scene;
-  fs.sceneStart = -10;
-  gfx::drawFrame(cr, g, m, 0, nullptr, fs);
-  cairo_destroy(cr);
+  cairo_surface_t* s = gfx::drawSettledFrame(g, m);
   cairo_status_t st = cairo_surface_write_to_png(s, a.get("out").c_str());
   cairo_surface_destroy(s);
   return st == CAIRO_STATUS_SUCCESS ? 0 : 2;

@@ -32,19 +32,7 @@ int cmdWorld(const Args& a) {
   Game g;
   if (!setUpGame(g, a)) return 2;
   Script script;
-  if (a.has("input")) {
-    std::string text, err;
-    if (!readFile(a.get("input"), text)) {
-      std::cerr << "cannot read " << a.get("input") << "\n";
-      return 2;
-    }
-    auto s = parseScript(text, err);
-    if (!s) {
-      std::cerr << a.get("input") << ": " << err << "\n";
-      return 2;
-    }
-    script = *s;
-  }
+  if (!readInputOption(a, script)) return 2;
   int ticks = static_cast<int>(readInt(a.get("ticks", "0")));
   ScriptResult r = runScript(g, script, ticks);
   if (!r.ok) std::cerr << r.failure << "\n";
