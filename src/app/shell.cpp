@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <string>
@@ -270,6 +271,17 @@ struct Shell {
   }
 };
 
+// Whether the machine has a GPU render node. Without one an OpenGL renderer
+// is a software rasterizer that takes a sixth of a second to start and
+// draws our frame no faster than SDL's own software renderer, which only
+// copies the finished picture to the window.
+bool haveRenderNode() {
+  std::error_code ec;
+  for (const auto& e : std::filesystem::directory_iterator("/dev/dri", ec))
+    if (e.path().filename().string().rfind("renderD", 0) == 0) return true;
+  return false;
+}
+
 SDL_Cursor* handCursor() {
   static SDL_Cursor* c = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   return c;
@@ -318,6 +330,12 @@ int runShell(int argc, char** argv) {
   for (const std::string& u : unknown) logLine("unknown option ignored: " + u);
 
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
+  // A renderer chosen by the user (SDL_RENDER_DRIVER) is kept.
+  if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !haveRenderNode()) {
+    SDL_SetHint(SDL_HINT_RENDER_DRIVER, "software");
+    // Or the window's own surface would be backed by that same rasterizer.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "%s\n", kStartFailed);
     return 1;
