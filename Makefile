@@ -4,7 +4,7 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps configure build bench fuzz clean music
+.PHONY: run test deps configure build bench fuzz soak clean music
 
 deps:
 	@bash scripts/install-deps.sh
@@ -31,6 +31,13 @@ music: configure
 
 clean:
 	rm -rf $(BUILD)
+
+# A random player in the real window under Xvfb (keys, clicks, resizes over
+# every screen), in both title modes; not part of `make test`.
+SOAK_STEPS ?= 2000
+soak: build
+	sh scripts/soak.sh $(BUILD) $(SOAK_STEPS)
+	sh scripts/soak.sh $(BUILD) $(SOAK_STEPS) --portalfun=1
 
 # Fuzzing (clang, libFuzzer with AddressSanitizer); not part of `make test`.
 # FUZZ_TIME seconds per target; new findings land in $(FUZZ_BUILD).
