@@ -102,26 +102,21 @@ void selectMono(cairo_t* cr, double size, int weight) {
 }
 }  // namespace
 
-double measureText(cairo_t* cr, std::string_view text, double size, int weight) {
-  selectMono(cr, size, weight);
+double textAdvance(cairo_t* cr, std::string_view text) {
   std::string s(text);
   cairo_text_extents_t te;
   cairo_text_extents(cr, s.c_str(), &te);
   return te.x_advance;
 }
 
-void drawText(cairo_t* cr, std::string_view text, double x, double y, double size, const Rgba& colour, Align align,
-              int weight) {
-  if (text.empty() || size <= 0) return;
-  selectMono(cr, size, weight);
+void placeText(cairo_t* cr, std::string_view text, double x, double y, const Rgba& colour, Align align) {
   std::string s(text);
   cairo_font_extents_t fe;
   cairo_font_extents(cr, &fe);
   double dx = 0;
   if (align != Align::Left) {
-    cairo_text_extents_t te;
-    cairo_text_extents(cr, s.c_str(), &te);
-    dx = align == Align::Center ? -te.x_advance / 2 : -te.x_advance;
+    double adv = textAdvance(cr, s);
+    dx = align == Align::Center ? -adv / 2 : -adv;
   }
   // The middle of the text sits on y: half the way between ascent and descent.
   double baseline = y + (fe.ascent - fe.descent) / 2;
@@ -129,6 +124,18 @@ void drawText(cairo_t* cr, std::string_view text, double x, double y, double siz
   cairo_move_to(cr, x + dx, baseline);
   cairo_show_text(cr, s.c_str());
   cairo_new_path(cr);
+}
+
+double measureText(cairo_t* cr, std::string_view text, double size, int weight) {
+  selectMono(cr, size, weight);
+  return textAdvance(cr, text);
+}
+
+void drawText(cairo_t* cr, std::string_view text, double x, double y, double size, const Rgba& colour, Align align,
+              int weight) {
+  if (text.empty() || size <= 0) return;
+  selectMono(cr, size, weight);
+  placeText(cr, text, x, y, colour, align);
 }
 
 void hazardStripes(cairo_t* cr, double x, double y, double w, double h, double period, const Rgba& background,

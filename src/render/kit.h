@@ -84,6 +84,10 @@ void drawText(cairo_t* cr, std::string_view text, double x, double y, double siz
               Align align = Align::Left, int weight = 400);
 // Width of the text as drawText would draw it.
 double measureText(cairo_t* cr, std::string_view text, double size, int weight = 400);
+// With a font already chosen on cr: the advance of the text, and the text
+// drawn with its middle (half way between ascent and descent) on y.
+double textAdvance(cairo_t* cr, std::string_view text);
+void placeText(cairo_t* cr, std::string_view text, double x, double y, const Rgba& colour, Align align);
 
 // Stripes of `period` leaning 45 degrees over a filled rectangle.
 void hazardStripes(cairo_t* cr, double x, double y, double w, double h, double period,

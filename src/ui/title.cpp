@@ -508,13 +508,17 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
   // 9. Footer of key hints.
   if (!U.coarse) {
     double fy = mix(A.footY, B.footY) + 10;
-    const std::pair<std::string, std::string> hints[] = {{translate("INVIO"), translate("inizia")},
-                                                         {"L", translate("scegli camera")},
-                                                         {"M", translate("audio")}};
-    auto keyW = [](const std::string& k) { return std::max(22.0, measureUiText(k, 10) + 12); };
-    double natural = 0;
-    for (const auto& [k, what] : hints) natural += keyW(k) + 7 + measureUiText(what, 11, 400) + 18;
-    natural -= 18;
+    struct Hint {
+      std::string key, what;
+      double keyW = 0, whatW = 0;
+    } hints[] = {{translate("INVIO"), translate("inizia")}, {"L", translate("scegli camera")},
+                 {"M", translate("audio")}};
+    double natural = -18;
+    for (Hint& h : hints) {
+      h.keyW = std::max(22.0, measureUiText(h.key, 10) + 12);
+      h.whatW = measureUiText(h.what, 11, 400);
+      natural += h.keyW + 7 + h.whatW + 18;
+    }
     // On a narrow panel the whole line shrinks to the inner width instead of
     // running past the panel's edge.
     double k = natural > iw ? iw / natural : 1;
@@ -524,13 +528,12 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
       cairo_translate(cr, x0, fy + 10);
       cairo_scale(cr, k, k);
       double x = 0;
-      for (const auto& [key, what] : hints) {
-        double kw = keyW(key);
-        strokeRound(cr, x, -10, kw, 20, 4, 1.5, white(0.6));
-        drawUiText(cr, key, x + kw / 2, 0, 10, white(), Align::Center);
-        x += kw + 7;
-        drawUiText(cr, what, x, 0, 11, white(0.5), Align::Left, 400);
-        x += measureUiText(what, 11, 400) + 18;
+      for (const Hint& h : hints) {
+        strokeRound(cr, x, -10, h.keyW, 20, 4, 1.5, white(0.6));
+        drawUiText(cr, h.key, x + h.keyW / 2, 0, 10, white(), Align::Center);
+        x += h.keyW + 7;
+        drawUiText(cr, h.what, x, 0, 11, white(0.5), Align::Left, 400);
+        x += h.whatW + 18;
       }
       cairo_restore(cr);
     });

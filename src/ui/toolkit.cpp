@@ -69,29 +69,14 @@ double measureUiText(std::string_view text, double size, int weight) {
   if (text.empty() || size <= 0) return 0;
   cairo_t* cr = scratch();
   selectUiFont(cr, size, weight);
-  std::string s(text);
-  cairo_text_extents_t te;
-  cairo_text_extents(cr, s.c_str(), &te);
-  return te.x_advance;
+  return gfx::textAdvance(cr, text);
 }
 
 void drawUiText(cairo_t* cr, std::string_view text, double x, double y, double size, const Rgba& colour, Align align,
                 int weight) {
   if (text.empty() || size <= 0 || colour.a <= 0) return;
   selectUiFont(cr, size, weight);
-  std::string s(text);
-  cairo_font_extents_t fe;
-  cairo_font_extents(cr, &fe);
-  double dx = 0;
-  if (align != Align::Left) {
-    cairo_text_extents_t te;
-    cairo_text_extents(cr, s.c_str(), &te);
-    dx = align == Align::Center ? -te.x_advance / 2 : -te.x_advance;
-  }
-  gfx::setColour(cr, colour);
-  cairo_move_to(cr, x + dx, y + (fe.ascent - fe.descent) / 2);
-  cairo_show_text(cr, s.c_str());
-  cairo_new_path(cr);
+  gfx::placeText(cr, text, x, y, colour, align);
 }
 
 double fitSize(std::string_view text, double size, double maxWidth, double minSize, int weight) {

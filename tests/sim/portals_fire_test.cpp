@@ -6,19 +6,7 @@ namespace vt {
 namespace {
 using portaltest::PortalGame;
 
-// A white column (x = 400 .. 440, rows 2 to 5) facing left onto open air,
-// with plain wall above and below it.
-const std::vector<std::string> kWhiteColumn = {
-    "############",  //
-    "#.........##",  //
-    "#.........w#",  //
-    "#.........w#",  //
-    "#.........w#",  //
-    "#.........w#",  //
-    "#.........##",  //
-    "#P.........#",  //
-    "############",
-};
+const std::vector<std::string>& kWhiteColumn = portaltest::kWhiteColumnRoom;
 
 // Fires a level shot from x = 200 at height y into the white column.
 bool fireLevel(PortalGame& pg, double y) {

@@ -23,6 +23,21 @@ struct SoundLog : AudioHooks {
   }
 };
 
+// A white column (x = 400 .. 440, rows 2 to 5) facing left onto open air,
+// with plain wall above and below it; the Subject starts on the floor at
+// the left.
+inline const std::vector<std::string> kWhiteColumnRoom = {
+    "############",  //
+    "#.........##",  //
+    "#.........w#",  //
+    "#.........w#",  //
+    "#.........w#",  //
+    "#.........w#",  //
+    "#.........##",  //
+    "#P.........#",  //
+    "############",
+};
+
 inline ChamberDef chamber(std::vector<std::string> map, const char* extra = "{}") {
   Json j = Json::parse(extra);
   j["map"] = std::move(map);

@@ -7,18 +7,7 @@ namespace vt {
 namespace {
 using portaltest::PortalGame;
 
-// White column at x = 400 .. 440, rows 2 to 5; the Subject stands left of it.
-const std::vector<std::string> kRoom = {
-    "############",  //
-    "#.........##",  //
-    "#.........w#",  //
-    "#.........w#",  //
-    "#.........w#",  //
-    "#.........w#",  //
-    "#.........##",  //
-    "#P.........#",  //
-    "############",
-};
+const std::vector<std::string>& kRoom = portaltest::kWhiteColumnRoom;
 const Point kOnWall{420, 150};
 constexpr double kLeftX = 100, kRightX = 900;  // screen x in the left / right half
 

@@ -53,6 +53,16 @@ bool readInputOption(const Args& a, Script& script) {
   return true;
 }
 
+int writePng(cairo_surface_t* s, const std::string& out) {
+  cairo_status_t st = cairo_surface_write_to_png(s, out.c_str());
+  cairo_surface_destroy(s);
+  if (st != CAIRO_STATUS_SUCCESS) {
+    std::cerr << "cannot write " << out << ": " << cairo_status_to_string(st) << "\n";
+    return 2;
+  }
+  return 0;
+}
+
 bool readFile(const std::string& path, std::string& out) {
   std::ifstream f(path, std::ios::binary);
   if (!f) return false;

@@ -1,5 +1,7 @@
 #pragma once
 // Shared pieces of the headless tool's subcommands.
+#include <cairo.h>
+
 #include <map>
 #include <optional>
 #include <string>
@@ -24,6 +26,10 @@ struct Args {
 Args parseArgs(int argc, char** argv);
 
 bool readFile(const std::string& path, std::string& out);
+
+// Writes the surface as a PNG and destroys it; 0, or 2 after saying on
+// stderr why the file could not be written.
+int writePng(cairo_surface_t* s, const std::string& out);
 
 // Sets up a game the way the program starts, with the start-up parameters
 // found among the options, a throwaway store unless --data-dir is given,

@@ -34,14 +34,6 @@ bool parseSize(const std::string& s, int& w, int& h) {
   return true;
 }
 
-int writePng(cairo_surface_t* s, const std::string& out) {
-  cairo_status_t st = cairo_surface_write_to_png(s, out.c_str());
-  if (st != CAIRO_STATUS_SUCCESS) {
-    std::cerr << "cannot write " << out << ": " << cairo_status_to_string(st) << "\n";
-    return 2;
-  }
-  return 0;
-}
 }  // namespace
 
 int cmd_render(const Args& a) {
@@ -62,9 +54,7 @@ int cmd_render(const Args& a) {
       return 2;
     }
     cairo_surface_t* s = gfx::makeAppIcon(size);
-    int rc = writePng(s, a.get("out"));
-    cairo_surface_destroy(s);
-    return rc;
+    return writePng(s, a.get("out"));
   }
   if (a.has("deathsheet")) return deathSheet(a);
   if (a.has("gallery")) return gallery(a);
@@ -136,9 +126,7 @@ int cmd_render(const Args& a) {
   // Long past the scene's fade-in: the frame shows the chamber itself.
   gfx::StillCache cache;
   cairo_surface_t* s = gfx::drawSettledFrame(g, m, a.has("no-cache") ? nullptr : &cache);
-  int rc = writePng(s, a.get("out"));
-  cairo_surface_destroy(s);
-  return rc;
+  return writePng(s, a.get("out"));
 }
 
 }  // namespace vt::cli

@@ -151,12 +151,7 @@ int cmd_sheet(const Args& a) {
     cairo_restore(cr);
   }
   cairo_destroy(cr);
-  cairo_status_t st = cairo_surface_write_to_png(surf, a.get("out").c_str());
-  cairo_surface_destroy(surf);
-  if (st != CAIRO_STATUS_SUCCESS) {
-    std::cerr << "cannot write " << a.get("out") << ": " << cairo_status_to_string(st) << "\n";
-    return 2;
-  }
+  if (int rc = writePng(surf, a.get("out"))) return rc;
   std::cout << "wrote " << a.get("out") << " (" << n << " chambers, " << W << " x " << H << ")\n";
   return 0;
 }

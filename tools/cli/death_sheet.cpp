@@ -83,13 +83,7 @@ int deathSheet(const Args& a) {
       gfx::drawText(out, text, x0 + 6, y0 + cell + label / 2.0, 11, gfx::hex("#e6e3db"));
     }
   cairo_destroy(out);
-  cairo_status_t st = cairo_surface_write_to_png(sheet, a.get("out").c_str());
-  cairo_surface_destroy(sheet);
-  if (st != CAIRO_STATUS_SUCCESS) {
-    std::cerr << "cannot write " << a.get("out") << ": " << cairo_status_to_string(st) << "\n";
-    return 2;
-  }
-  return 0;
+  return writePng(sheet, a.get("out"));
 }
 
 }  // namespace vt::cli

@@ -241,15 +241,7 @@ int figureSheet(const Args& a) {
     cairo_restore(cr);
   }
   cairo_destroy(cr);
-  cairo_status_t st = cairo_surface_write_to_png(s, a.get("out").c_str());
-  cairo_surface_destroy(s);
-  return st == CAIRO_STATUS_SUCCESS ? 0 : 2;
-}
-
-int writeSheet(cairo_surface_t* s, const Args& a) {
-  cairo_status_t st = cairo_surface_write_to_png(s, a.get("out").c_str());
-  cairo_surface_destroy(s);
-  return st == CAIRO_STATUS_SUCCESS ? 0 : 2;
+  return writePng(s, a.get("out"));
 }
 
 // Every catalogue kind's legend icon at 120 px on the legend's dark ground.
@@ -274,7 +266,7 @@ int legendSheet(const Args& a) {
     gfx::drawText(cr, cat[static_cast<std::size_t>(i)].key, x, y + 134, 11, gfx::hex("#e6e3db"));
   }
   cairo_destroy(cr);
-  return writeSheet(s, a);
+  return writePng(s, a.get("out"));
 }
 
 // Each pictogram in its framed tile at five moments of its loop, and the
@@ -297,7 +289,7 @@ int pictogramSheet(const Args& a) {
   for (int k = 0; k < 11; ++k)
     ui::drawIcon(cr, icons[k], 8 + k * 54, 16 * cell + 30, 44, gfx::hex("#ffffff"));
   cairo_destroy(cr);
-  return writeSheet(s, a);
+  return writePng(s, a.get("out"));
 }
 
 }  // namespace
@@ -318,9 +310,7 @@ int gallery(const Args& a) {
   int ratio = clamp(static_cast<int>(readInt(a.get("ratio", "2"))), 1, 2);
   gfx::SurfaceMetrics m = gfx::makeMetrics(880 * 1.5, 520 * 1.5, ratio);
   cairo_surface_t* s = gfx::drawSettledFrame(g, m);
-  cairo_status_t st = cairo_surface_write_to_png(s, a.get("out").c_str());
-  cairo_surface_destroy(s);
-  return st == CAIRO_STATUS_SUCCESS ? 0 : 2;
+  return writePng(s, a.get("out"));
 }
 
 }  // namespace vt::cli
