@@ -118,23 +118,13 @@ void playChamber(Game& g, int i) {
   loadLevel(g, g.progress.idx);
 }
 
-namespace {
-void countDeath(Game& g) {
-  Progress& p = g.progress;
-  p.deaths += 1;
-  std::size_t i = static_cast<std::size_t>(std::max(0, p.idx));
-  if (p.deathsPer.size() <= i) p.deathsPer.resize(i + 1, 0);
-  p.deathsPer[i] += 1;
-  saveProgress(p, g.camps.portals(), g.camps.lab);
-}
-}  // namespace
 
 void restartChamber(Game& g) {
   if (g.inTestRun()) {
     loadTestChamber(g);
     return;
   }
-  if (g.world && !g.world->dead && g.world->winT == 0) countDeath(g);
+  if (g.world && !g.world->dead && g.world->winT == 0) countDeath(g.progress, g.camps.portals(), g.camps.lab);
   loadLevel(g, g.progress.idx);
 }
 

@@ -47,6 +47,14 @@ long long readKey(const std::string& key) {
 std::string prefix(bool portals) { return portals ? "vitrello_portals_" : "vitrello_"; }
 }  // namespace
 
+void countDeath(Progress& p, bool portals, bool labMode) {
+  p.deaths += 1;
+  std::size_t i = static_cast<std::size_t>(std::max(0, p.idx));
+  if (p.deathsPer.size() <= i) p.deathsPer.resize(i + 1, 0);
+  p.deathsPer[i] += 1;
+  saveProgress(p, portals, labMode);
+}
+
 void saveProgress(Progress& p, bool portals, bool labMode) {
   if (p.idx > p.max) p.max = p.idx;
   if (labMode) return;

@@ -36,6 +36,8 @@ std::string writeNumberList(const std::vector<long long>& v);
 
 // Writes the current campaign's keys (never in lab mode); raises max to idx.
 void saveProgress(Progress& p, bool portals, bool labMode);
+// One more death, in all and in the current chamber, saved at once.
+void countDeath(Progress& p, bool portals, bool labMode);
 // Reads the current campaign's keys, clamped to a list of n chambers.
 void loadProgress(Progress& p, bool portals, int n);
 void saveSettings(const Settings& s);

@@ -112,14 +112,7 @@ void die(Game& g, const std::string& cause, double x, double y, double dx, doubl
   w.deadT = 0;
   w.deathFx = DeathFx{cause, x, y, dx, dy};
   w.deathCause = deathText(cause);
-  if (!g.sandboxActive && !g.inTestRun()) {
-    Progress& p = g.progress;
-    p.deaths += 1;
-    std::size_t i = static_cast<std::size_t>(std::max(0, p.idx));
-    if (p.deathsPer.size() <= i) p.deathsPer.resize(i + 1, 0);
-    p.deathsPer[i] += 1;
-    saveProgress(p, g.camps.portals(), g.camps.lab);
-  }
+  if (!g.sandboxActive && !g.inTestRun()) countDeath(g.progress, g.camps.portals(), g.camps.lab);
   // The cause's particles, thrown once at the moment of death.
   deathBurst(w, *w.deathFx);
   if (const Cause* c = findCause(cause)) g.play.shake = std::max(g.play.shake, c->kick);
