@@ -192,4 +192,15 @@ std::string solutionFault(const std::string& campaign, int number) {
   return r.won ? std::string() : r.message;
 }
 
+std::vector<std::string> refutationFaults(const std::string& campaign, int number, int maxTicks) {
+  std::vector<std::string> out;
+  for (const BuiltInSolution& r : builtInRefutations(campaign, number)) {
+    Game g;
+    if (!loadBuiltIn(g, campaign, number)) break;
+    ReplayOutcome o = replaySolution(g, r.text, maxTicks);
+    if (o.won) out.push_back("refutation '" + r.refutes + "' reaches the exit (" + o.message + ")");
+  }
+  return out;
+}
+
 }  // namespace vt

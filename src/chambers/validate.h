@@ -46,4 +46,8 @@ ReplayOutcome replayBuiltIn(const std::string& campaign, int number, int maxTick
 // solution, or where the plan failed): the validator's solution check.
 std::string solutionFault(const std::string& campaign, int number);
 
+// The shipped refutations of a chamber (routes that skip its idea) that do
+// reach the exit: each one is a fault of the chamber, not of the plan.
+std::vector<std::string> refutationFaults(const std::string& campaign, int number, int maxTicks = 6000);
+
 }  // namespace vt
