@@ -106,6 +106,16 @@ bool setUpGame(Game& g, const Args& a) {
       std::cerr << a.get("def") << ": not a chamber definition (a JSON object with a non-empty map)\n";
       return false;
     }
+    // With --chamber too, the file plays at that place in the campaign: the
+    // lift of heavy bodies grows with the chamber number.
+    if (a.has("chamber")) {
+      long long at = readInt(a.get("chamber"));
+      if (at < 1 || at > 1000) {
+        std::cerr << "chamber " << a.get("chamber") << " is not a chamber number (1..1000)\n";
+        return false;
+      }
+      g.progress.idx = static_cast<int>(at - 1);
+    }
     loadDef(g, *d);
     return true;
   }
