@@ -1,5 +1,6 @@
 #include "chambers/validate.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <set>
 
@@ -25,8 +26,14 @@ const BuiltInCatalog& builtInCatalog() {
     list("portals", c.portals);
     list("lab", c.lab);
     if (j.contains("firstUse")) {
-      for (auto& [k, v] : j["firstUse"]["main"].items()) c.firstMain[k] = v.value("first", 0);
-      for (auto& [k, v] : j["firstUse"]["portals"].items()) c.firstPortals[k] = v.value("first", 0);
+      for (auto& [k, v] : j["firstUse"]["main"].items()) {
+        c.firstMain[k] = v.value("first", 0);
+        c.countMain[k] = v.value("count", 0);
+      }
+      for (auto& [k, v] : j["firstUse"]["portals"].items()) {
+        c.firstPortals[k] = v.value("first", 0);
+        c.countPortals[k] = v.value("count", 0);
+      }
     }
     return c;
   }();
@@ -150,6 +157,45 @@ std::vector<std::string> listFaults(const std::vector<Json>& list, const std::st
       if (want <= have && !firstSeen.count(k))
         out.push_back(campaign + ": element " + k + " should first appear in " + std::to_string(want));
   }
+  return out;
+}
+
+std::vector<ElementStat> elementStats(const std::vector<Json>& list, const std::string& campaign) {
+  const BuiltInCatalog& cat = builtInCatalog();
+  const bool portals = campaign == "portals";
+  const auto& first = portals ? cat.firstPortals : cat.firstMain;
+  const auto& count = portals ? cat.countPortals : cat.countMain;
+  std::map<std::string, ElementStat> rows;
+  for (const auto& [k, f] : first) {
+    ElementStat& r = rows[k];
+    r.key = k;
+    r.wantFirst = f;
+    auto c = count.find(k);
+    r.wantCount = c == count.end() ? 0 : c->second;
+  }
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    auto d = chamberFromJson(selectTexts(list[i], Lang::En));
+    if (!d) continue;
+    for (const std::string& k : kindsIn(*d)) {
+      ElementStat& r = rows[k];
+      r.key = k;
+      if (r.first == 0) r.first = static_cast<int>(i) + 1;
+      ++r.count;
+    }
+  }
+  const int remaining = std::max(0, static_cast<int>(catalogOf(campaign).size()) - static_cast<int>(list.size()));
+  std::vector<ElementStat> out;
+  for (auto& [k, r] : rows) {
+    r.remaining = remaining;
+    // Within 10 % either way of the target, rounded toward the target.
+    const int lo = (r.wantCount * 9 + 9) / 10, hi = r.wantCount * 11 / 10;
+    r.needLo = std::max(0, lo - r.count);
+    r.needHi = std::min(remaining, hi - r.count);
+    out.push_back(r);
+  }
+  std::sort(out.begin(), out.end(), [](const ElementStat& a, const ElementStat& b) {
+    return a.wantFirst != b.wantFirst ? a.wantFirst < b.wantFirst : a.key < b.key;
+  });
   return out;
 }
 
