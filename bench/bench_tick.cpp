@@ -3,12 +3,17 @@
 // belts, a sweeper, a wall turret and a sentinel looking for the Subject, who
 // works in a closed closet so that the hazards keep tracing without killing).
 // The bar: well under 20 microseconds per tick.
+//
+// Beside the tick, what one copy of a chamber in play costs (a search copies
+// a World, tries a move on the copy and throws it away): the World alone, and
+// the World with its play state (a Sim), for chamber 25 and the stress
+// chamber; and a copy followed by one tick.
 #include <benchmark/benchmark.h>
 
 #include "app/game.h"
 #include "chambers/campaigns.h"
 #include "core/store.h"
-#include "sim/sim.h"
+#include "sim/run.h"
 
 namespace {
 
@@ -64,7 +69,7 @@ void BM_StepStressChamber(benchmark::State& state) {
   // Keep a cube in the hand and the Subject walking, so the spring and the
   // Subject's update run on every tick too.
   for (int i = 0; i < 5; ++i) step(g);
-  const Body& heavy = *g.world->bodies[g.world->bodies.size() - 2];  // the heavy cube beside the Subject
+  const Body& heavy = g.world->bodies[g.world->bodies.size() - 2];  // the heavy cube beside the Subject
   pointerDown(g, 1, heavy.cx(), heavy.cy(), PointerKind::Mouse);
   pointerMove(g, 1, heavy.cx() - 10, heavy.cy() - 20, PointerKind::Mouse);
   keyDown(g, Key::Left, false);
@@ -74,6 +79,107 @@ void BM_StepStressChamber(benchmark::State& state) {
   state.counters["deaths"] = g.world->dead ? 1 : 0;
 }
 BENCHMARK(BM_StepStressChamber);
+
+}  // namespace
+
+
+namespace {
+
+using namespace vt;
+
+// Chamber 25 after 300 ticks of walking right with a jump: particles,
+// sentinel and all.
+Sim chamber25() {
+  Sim s = Sim::start(playedList(builtInMain(), Lang::En)[24], Sim::rulesFor("main", 25));
+  s.key(Key::Right, true);
+  for (int t = 0; t < 300; ++t) {
+    if (t == 120) s.key(Key::Space, true);
+    if (t == 121) s.key(Key::Space, false);
+    s.tick();
+  }
+  return s;
+}
+
+// The stress chamber with the heavy cube in the hand and the Subject walking.
+Sim stressSim() {
+  Sim s = Sim::start(stressChamber(), Sim::rulesFor("main", 1));
+  for (int i = 0; i < 5; ++i) s.tick();
+  const Body& heavy = s.world.bodies[s.world.bodies.size() - 2];
+  Point at{heavy.cx(), heavy.cy()};
+  s.press(1, at);
+  s.move(1, {at.x - 10, at.y - 20});
+  s.key(Key::Left, true);
+  for (int i = 0; i < 300; ++i) s.tick();
+  return s;
+}
+
+void counters(benchmark::State& state, const Sim& s) {
+  state.counters["bodies"] = static_cast<double>(s.world.bodies.size());
+  state.counters["parts"] = static_cast<double>(s.world.parts.size());
+}
+
+void BM_CopyWorldChamber25(benchmark::State& state) {
+  Sim s = chamber25();
+  for (auto _ : state) {
+    World c = s.world;
+    benchmark::DoNotOptimize(c.t);
+  }
+  counters(state, s);
+}
+BENCHMARK(BM_CopyWorldChamber25);
+
+void BM_CopySimChamber25(benchmark::State& state) {
+  Sim s = chamber25();
+  for (auto _ : state) {
+    Sim c = s;
+    benchmark::DoNotOptimize(c.world.t);
+  }
+  counters(state, s);
+}
+BENCHMARK(BM_CopySimChamber25);
+
+void BM_CopyWorldStressChamber(benchmark::State& state) {
+  Sim s = stressSim();
+  for (auto _ : state) {
+    World c = s.world;
+    benchmark::DoNotOptimize(c.t);
+  }
+  counters(state, s);
+}
+BENCHMARK(BM_CopyWorldStressChamber);
+
+void BM_CopySimStressChamber(benchmark::State& state) {
+  Sim s = stressSim();
+  for (auto _ : state) {
+    Sim c = s;
+    benchmark::DoNotOptimize(c.world.t);
+  }
+  counters(state, s);
+}
+BENCHMARK(BM_CopySimStressChamber);
+
+// A search's step: copy, one tick on the copy.
+void BM_CopyAndTickStressChamber(benchmark::State& state) {
+  Sim s = stressSim();
+  for (auto _ : state) {
+    Sim c = s;
+    c.tick();
+    benchmark::DoNotOptimize(c.world.t);
+  }
+  counters(state, s);
+}
+BENCHMARK(BM_CopyAndTickStressChamber);
+
+// The tick alone on a standalone Sim (no game around it).
+void BM_SimTickStressChamber(benchmark::State& state) {
+  Sim s = stressSim();
+  for (auto _ : state) {
+    s.tick();
+    benchmark::DoNotOptimize(s.world.t);
+  }
+  counters(state, s);
+}
+BENCHMARK(BM_SimTickStressChamber);
 
 }  // namespace
 

@@ -44,7 +44,7 @@ foreach(f ${SOLUTION_FILES})
 endforeach()
 file(GENERATE OUTPUT ${CMAKE_BINARY_DIR}/embed/solutions_table.cpp CONTENT
 "// generated: the built-in chamber solutions
-#include \"sim/solution.h\"
+#include \"chambers/plans.h\"
 ${_sol_decls}
 namespace vt {
 extern const EmbeddedText kSolutionFiles[] = {

@@ -10,7 +10,7 @@
 #include "chambers/campaigns.h"
 #include "chambers/world.h"
 #include "core/progress.h"
-#include "sim/play_state.h"
+#include "sim/sim.h"
 
 namespace vt {
 
@@ -66,7 +66,6 @@ struct Game {
   std::optional<TestRun> testRun;
   bool sandboxActive = false;
   bool chamberSeen = false;
-  bool inFinale = false;
   FrameClock clock;
   bool debugPause = false;
   PerfOverlay perf;
@@ -182,5 +181,58 @@ std::optional<std::string> archivePoll(Game& g, double nowMs);
 // Clears the hold, joystick and keys: what every sheet, scene switch and
 // focus loss does.
 void dropInput(Game& g);
+
+// --- the simulation, run for the game ------------------------------------------
+// One tick of the live World (requires one): play time, the simulation's
+// tick, its events, and the loads it leads to (the chamber again 180 ticks
+// after a death, the next one 49 ticks after a win).
+void step(Game& g);
+// The rules the game plays its World by, and its screen as the simulation
+// sees it.
+Rules rulesOf(const Game& g);
+ScreenMap screenOf(const Game& g);
+// The program's body-id counter: starts at 1 when the program starts and is
+// never reset; each World counts on from it (with the effects generator,
+// fxRng()).
+int& programBodyIds();
+
+// One call into the simulation for the game's live World (which must exist):
+// the World takes the program's body-id counter and effects generator for
+// the call and hands them back after it, and the call's events are applied
+// when it ends (sounds, the death's caption and count, the tutorials, the
+// finale's music, best times). Pass it where a Ctx is wanted:
+//   release(SimCall(g));
+class SimCall {
+ public:
+  explicit SimCall(Game& g);
+  ~SimCall();
+  SimCall(const SimCall&) = delete;
+  SimCall& operator=(const SimCall&) = delete;
+  Ctx& ctx() { return ctx_; }
+  operator Ctx&() { return ctx_; }
+
+ private:
+  Game& g_;
+  Rules rules_;
+  ScreenMap screen_;
+  Events events_;
+  Ctx ctx_;
+};
+// What the game does about the simulation's events.
+void applyEvents(Game& g, const Events& events);
+
+// --- input, routed (app/input.cpp) -------------------------------------------
+// A press goes to the intro while it runs, then to the drawn interface's hit
+// targets, then (in play, or in the title's sandbox strip) to the World.
+void keyDown(Game& g, Key k, bool repeat);
+void keyUp(Game& g, Key k);
+void pointerDown(Game& g, int id, double sx, double sy, PointerKind kind);
+void pointerMove(Game& g, int id, double sx, double sy, PointerKind kind);
+void pointerUp(Game& g, int id, double sx, double sy, PointerKind kind);
+void pointerCancel(Game& g, int id);
+void focusLost(Game& g);
+// Kills a live Subject with the cause's synthetic death (start-up parameter
+// killdemo).
+void killdemo(Game& g, const std::string& cause);
 
 }  // namespace vt

@@ -8,7 +8,6 @@
 #include "core/store.h"
 #include "core/util.h"
 #include "sim/portals.h"
-#include "sim/sim.h"
 
 namespace vt {
 
@@ -29,15 +28,22 @@ Game& game() {
 }
 
 void dropInput(Game& g) {
-  release(g);
+  if (g.world) {
+    dropInput(SimCall(g));
+    return;
+  }
+  g.play.grab.reset();
   g.play.joy.reset();
   g.play.clearKeys();
 }
 
 void installWorld(Game& g, const ChamberDef& def) {
-  g.world = buildWorld(def);
-  // The play state that belongs to the old World goes with it.
-  release(g);
+  // The play state that belongs to the old World goes with it; a hold ends
+  // on the old World, which still has the body.
+  if (g.world) release(SimCall(g));
+  g.play.grab.reset();
+  g.world = std::make_unique<World>(buildWorld(def, WorldSeed{programBodyIds(), fxRng()}));
+  programBodyIds() = g.world->nextId;
   g.play.hover.reset();
   g.play.outOfRange.reset();
   g.play.portalTap.reset();
@@ -49,7 +55,7 @@ void installWorld(Game& g, const ChamberDef& def) {
 
 void loadLevel(Game& g, int i) {
   g.sandboxActive = false;
-  g.inFinale = false;
+  g.play.inFinale = false;
   audio().birdsOff();
   const auto& levels = g.camps.levels();
   if (levels.empty()) {
@@ -66,7 +72,7 @@ void loadLevel(Game& g, int i) {
 
 void loadSandbox(Game& g) {
   g.sandboxActive = true;
-  g.inFinale = false;
+  g.play.inFinale = false;
   audio().birdsOff();
   installWorld(g, sandboxDef());
   g.world->wallsTakePortals = g.titlePortal;
@@ -167,8 +173,9 @@ void setTitlePortal(Game& g, bool on) {
   if (g.sandboxActive && g.world) {
     g.world->wallsTakePortals = on;
     if (!on) {
+      SimCall call(g);
       for (const auto& p : g.world->portals)
-        if (p) burstPortal(g, *p, 12, 4);
+        if (p) burstPortal(call, *p, 12, 4);
       g.world->portals = {};
       g.world->shot.reset();
     }
@@ -201,7 +208,7 @@ void startTestRun(Game& g, std::vector<ChamberDef> defs, int from, std::function
 void loadTestChamber(Game& g) {
   if (!g.testRun) return;
   g.sandboxActive = false;
-  g.inFinale = false;
+  g.play.inFinale = false;
   audio().birdsOff();
   audio().musicChamber(g.testRun->idx + 1);
   installWorld(g, g.testRun->defs[static_cast<std::size_t>(g.testRun->idx)]);
@@ -232,7 +239,7 @@ void markLevelsReady(Game& g) {
 void loadDef(Game& g, const ChamberDef& def) {
   g.scene = Scene::Play;
   g.sandboxActive = false;
-  g.inFinale = false;
+  g.play.inFinale = false;
   installWorld(g, def);
   g.world->portalSet = g.camps.portals();
   g.world->first = !g.chamberSeen;

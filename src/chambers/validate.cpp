@@ -7,8 +7,6 @@
 #include "chambers/campaigns.h"
 #include "chambers/catalog.h"
 #include "chambers/legend.h"
-#include "core/store.h"
-#include "sim/probe.h"
 
 extern const unsigned char chambers_catalog[];
 extern const std::size_t chambers_catalog_size;
@@ -197,69 +195,6 @@ std::vector<ElementStat> elementStats(const std::vector<Json>& list, const std::
   std::sort(out.begin(), out.end(), [](const ElementStat& a, const ElementStat& b) {
     return a.wantFirst != b.wantFirst ? a.wantFirst < b.wantFirst : a.key < b.key;
   });
-  return out;
-}
-
-bool loadBuiltIn(Game& g, const std::string& campaign, int number) {
-  closeStore();  // a check never touches a player's progress
-  g.camps = Campaigns{};
-  g.camps.lab = campaign == "lab";
-  g.camps.local = true;
-  chooseStartLists(g.camps, builtIns(), Lang::En);
-  if (campaign == "portals") g.camps.levelSet = "portals";
-  else if (campaign != "main" && campaign != "lab") return false;
-  if (number < 1 || number > g.camps.count()) return false;
-  g.intro = false;
-  g.levelsReady = true;
-  g.settings.tutStep = 3;
-  g.progress.idx = number - 1;
-  g.progress.max = std::max(g.progress.max, number - 1);
-  g.scene = Scene::Play;
-  loadLevel(g, g.progress.idx);
-  return g.world != nullptr;
-}
-
-ReplayOutcome replayBuiltIn(const std::string& campaign, int number, int maxTicks) {
-  ReplayOutcome out;
-  auto text = builtInSolution(campaign, number);
-  if (!text) {
-    out.message = "no solution";
-    return out;
-  }
-  Game g;
-  if (!loadBuiltIn(g, campaign, number)) {
-    out.message = "no such chamber";
-    return out;
-  }
-  return replaySolution(g, *text, maxTicks);
-}
-
-std::string solutionFault(const std::string& campaign, int number) {
-  ReplayOutcome r = replayBuiltIn(campaign, number);
-  return r.won ? std::string() : r.message;
-}
-
-std::string cheapRouteFault(const std::string& campaign, int number) {
-  const std::vector<Json>& list = campaign == "lab" ? builtInLab() : campaign == "portals" ? builtInPortals() : builtInMain();
-  if (number < 1 || number > static_cast<int>(list.size())) return "no such chamber";
-  auto def = chamberFromJson(selectTexts(list[number - 1], Lang::En));
-  if (!def) return "not a chamber";
-  ProbeOptions o;
-  auto plan = builtInSolution(campaign, number);
-  if (plan && stepChamber(*def, campaign, number, *plan)) o.carry = false;
-  ProbeReport r = probeChamber(*def, campaign, number, o);
-  if (!r.route) return "";
-  return "cheap route (" + r.route->stage + "): " + r.route->summary + "\n" + r.route->plan;
-}
-
-std::vector<std::string> refutationFaults(const std::string& campaign, int number, int maxTicks) {
-  std::vector<std::string> out;
-  for (const BuiltInSolution& r : builtInRefutations(campaign, number)) {
-    Game g;
-    if (!loadBuiltIn(g, campaign, number)) break;
-    ReplayOutcome o = replaySolution(g, r.text, maxTicks);
-    if (o.won) out.push_back("refutation '" + r.refutes + "' reaches the exit (" + o.message + ")");
-  }
   return out;
 }
 

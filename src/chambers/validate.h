@@ -3,9 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/game.h"
 #include "chambers/chamber_def.h"
-#include "sim/solution.h"
 
 namespace vt {
 
@@ -50,25 +48,7 @@ struct ElementStat {
 };
 std::vector<ElementStat> elementStats(const std::vector<Json>& list, const std::string& campaign);
 
-// A game playing chamber `number` (1-based) of a built-in list ("main",
-// "portals", "lab") as a player meets it: local lists, the English texts,
-// no store, no intro, no tutorial. False when there is no such chamber.
-bool loadBuiltIn(Game& g, const std::string& campaign, int number);
-
-// Replays the shipped solution of a built-in chamber in a fresh game.
-ReplayOutcome replayBuiltIn(const std::string& campaign, int number, int maxTicks = 20000);
-
-// "" when the shipped solution of the chamber wins it, else why not (no
-// solution, or where the plan failed): the validator's solution check.
-std::string solutionFault(const std::string& campaign, int number);
-
-// The search for cheap routes on a built-in chamber (movement, then carrying
-// one body as a step unless the chamber is about steps): "" when it finds
-// none, else the route as a plan with a line saying what it did.
-std::string cheapRouteFault(const std::string& campaign, int number);
-
-// The shipped refutations of a chamber (routes that skip its idea) that do
-// reach the exit: each one is a fault of the chamber, not of the plan.
-std::vector<std::string> refutationFaults(const std::string& campaign, int number, int maxTicks = 6000);
+// Replaying solutions and refutations and searching for cheap routes play
+// the chambers through the game: see app/checks.h.
 
 }  // namespace vt

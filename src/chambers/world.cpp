@@ -19,11 +19,6 @@ const char* bodyTypeName(BodyType t) {
 }
 
 namespace {
-int& idCounter() {
-  static int next = 1;
-  return next;
-}
-
 TriggerList listOf(const std::map<char, TriggerList>& m, char k) {
   auto it = m.find(k);
   return it == m.end() ? TriggerList{} : it->second;
@@ -31,33 +26,32 @@ TriggerList listOf(const std::map<char, TriggerList>& m, char k) {
 bool contains(const std::vector<char>& v, char c) { return std::find(v.begin(), v.end(), c) != v.end(); }
 }  // namespace
 
-int nextBodyId() { return idCounter()++; }
-
-BodyPtr mk(BodyType type, int c, int r, int dir) {
-  auto b = std::make_shared<Body>();
-  b->type = type;
+Body mk(World& w, BodyType type, int c, int r, int dir) {
+  Body b;
+  b.type = type;
   if (type == BodyType::Turret) {
-    b->x = c * 40 + 5;
-    b->y = r * 40 - 4;
-    b->w = 30;
-    b->h = 44;
-    b->mass = 2;
-    b->dir = dir;
+    b.x = c * 40 + 5;
+    b.y = r * 40 - 4;
+    b.w = 30;
+    b.h = 44;
+    b.mass = 2;
+    b.dir = dir;
   } else {
-    b->x = c * 40 + 2;
-    b->y = r * 40 + 4;
-    b->w = 36;
-    b->h = 36;
-    b->mass = type == BodyType::Heavy ? 3 : 1;
+    b.x = c * 40 + 2;
+    b.y = r * 40 + 4;
+    b.w = 36;
+    b.h = 36;
+    b.mass = type == BodyType::Heavy ? 3 : 1;
   }
-  b->id = nextBodyId();
+  b.id = w.nextId++;
   return b;
 }
 
-std::unique_ptr<World> buildWorld(const ChamberDef& def) {
-  auto wp = std::make_unique<World>();
-  World& w = *wp;
-  w.L = def;
+World buildWorld(const ChamberDef& def, const WorldSeed& seed) {
+  World w;
+  w.nextId = seed.nextId;
+  w.fx = seed.fx;
+  w.L = Shared<ChamberDef>(def);
   w.rows = def.rows();
   w.cols = def.cols();
   w.grid = def.map;
@@ -65,29 +59,29 @@ std::unique_ptr<World> buildWorld(const ChamberDef& def) {
   std::map<char, char> tubeExitChars;  // exit char -> present
   for (const auto& [k, v] : w.tubeMap) tubeExitChars[v] = k;
 
-  BodyPtr player;
+  std::optional<Body> player;
   for (int r = 0; r < w.rows; ++r) {
     std::string& row = w.grid[static_cast<std::size_t>(r)];
     for (int c = 0; c < static_cast<int>(row.size()); ++c) {
       char ch = row[static_cast<std::size_t>(c)];
       if (ch == 'P') {
-        auto b = std::make_shared<Body>();
-        b->type = BodyType::Player;
-        b->x = c * 40 + 8;
-        b->y = r * 40;
-        b->w = 24;
-        b->h = 40;
-        b->mass = 1;
-        b->face = 1;
-        b->id = 0;
+        Body b;
+        b.type = BodyType::Player;
+        b.x = c * 40 + 8;
+        b.y = r * 40;
+        b.w = 24;
+        b.h = 40;
+        b.mass = 1;
+        b.face = 1;
+        b.id = 0;
         player = b;  // the last P wins; earlier ones just become air
         w.startX = c * 40;
         row[static_cast<std::size_t>(c)] = '.';
       } else if (ch == 'c' || ch == 'C' || ch == 'm') {
-        w.bodies.push_back(mk(ch == 'c' ? BodyType::Cube : ch == 'C' ? BodyType::Heavy : BodyType::Mirror, c, r));
+        w.bodies.push_back(mk(w, ch == 'c' ? BodyType::Cube : ch == 'C' ? BodyType::Heavy : BodyType::Mirror, c, r));
         row[static_cast<std::size_t>(c)] = '.';
       } else if (ch == 'T' || ch == 't') {
-        w.bodies.push_back(mk(BodyType::Turret, c, r, ch == 'T' ? -1 : 1));
+        w.bodies.push_back(mk(w, BodyType::Turret, c, r, ch == 'T' ? -1 : 1));
         row[static_cast<std::size_t>(c)] = '.';
       } else if (isPlateDigit(ch)) {
         Plate p;
@@ -110,24 +104,24 @@ std::unique_ptr<World> buildWorld(const ChamberDef& def) {
         }
         it->second.tiles.push_back({c, r});
       } else if (isPlatformLetter(ch)) {
-        auto b = std::make_shared<Body>();
+        Body b;
         MoverDef m;
         if (auto it = def.movers.find(ch); it != def.movers.end()) m = it->second;
-        b->type = BodyType::Plat;
-        b->x = c * 40;
-        b->y = r * 40;
-        b->w = m.w * 40;
-        b->h = 14;
-        b->id = nextBodyId();
-        b->kin = true;
-        b->mass = 1000;
-        b->x0 = b->x;
-        b->y0 = b->y;
-        b->dx = m.dx * 40;
-        b->dy = m.dy * 40;
-        b->spd = m.spd;
-        b->ph = m.ph;
-        b->tag = ch;
+        b.type = BodyType::Plat;
+        b.x = c * 40;
+        b.y = r * 40;
+        b.w = m.w * 40;
+        b.h = 14;
+        b.id = w.nextId++;
+        b.kin = true;
+        b.mass = 1000;
+        b.x0 = b.x;
+        b.y0 = b.y;
+        b.dx = m.dx * 40;
+        b.dy = m.dy * 40;
+        b.spd = m.spd;
+        b.ph = m.ph;
+        b.tag = ch;
         w.bodies.push_back(b);
         row[static_cast<std::size_t>(c)] = '.';
       } else if (ch == 'f') {
@@ -210,10 +204,7 @@ std::unique_ptr<World> buildWorld(const ChamberDef& def) {
       }
     }
   }
-  if (player) {
-    w.bodies.push_back(player);
-    w.player = player;
-  }
+  if (player) w.bodies.push_back(*player);
   if (!w.exits.empty()) {
     int c0 = w.exits[0].c, c1 = c0, r0 = w.exits[0].r, r1 = r0;
     for (const Cell& e : w.exits) {
@@ -224,7 +215,7 @@ std::unique_ptr<World> buildWorld(const ChamberDef& def) {
     }
     w.exit = Rect{c0 * 40.0, r0 * 40.0, (c1 - c0 + 1) * 40.0, (r1 - r0 + 1) * 40.0};
   }
-  return wp;
+  return w;
 }
 
 const ChamberDef& sandboxDef() {
@@ -296,9 +287,9 @@ OrderedJson worldToJson(const World& w) {
   j["cols"] = w.cols;
   j["grid"] = w.grid;
   OrderedJson bodies = OrderedJson::array();
-  for (const auto& b : w.bodies) bodies.push_back(bodyToJson(*b));
+  for (const Body& b : w.bodies) bodies.push_back(bodyToJson(b));
   j["bodies"] = bodies;
-  j["player"] = w.player ? bodyToJson(*w.player) : OrderedJson(nullptr);
+  j["player"] = w.player() ? bodyToJson(*w.player()) : OrderedJson(nullptr);
   OrderedJson plates = OrderedJson::array();
   for (const Plate& p : w.plates)
     plates.push_back({{"id", ch(p.id)}, {"c", p.c}, {"r", p.r}, {"heavy", p.heavy}, {"timed", p.timed},
@@ -364,7 +355,7 @@ OrderedJson worldToJson(const World& w) {
   OrderedJson ds = OrderedJson::array();
   for (const Dispenser& d : w.dispensers)
     ds.push_back({{"c", d.c}, {"r", d.r}, {"id", ch(d.id)}, {"trig", d.trig}, {"on", d.on},
-                  {"cube", d.cube ? OrderedJson(d.cube->id) : OrderedJson(nullptr)}, {"charge", d.charge}, {"dropT", d.dropT}});
+                  {"cube", d.cube >= 0 ? OrderedJson(d.cube) : OrderedJson(nullptr)}, {"charge", d.charge}, {"dropT", d.dropT}});
   j["dispensers"] = ds;
   OrderedJson tb = OrderedJson::array();
   for (const Tube& t : w.tubes)

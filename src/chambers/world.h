@@ -1,5 +1,6 @@
 #pragma once
 #include <array>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "chambers/chamber_def.h"
+#include "core/util.h"
 
 namespace vt {
 
@@ -18,6 +20,28 @@ struct Point {
 };
 struct Cell {
   int c = 0, r = 0;
+};
+
+// A colour of the simulation (particles): red, green, blue, 0..255. The
+// drawing adds the alpha.
+struct Rgb {
+  std::uint8_t r = 0, g = 0, b = 0;
+  friend constexpr bool operator==(const Rgb&, const Rgb&) = default;
+};
+
+// An immutable value shared by the copies of a World (its definition):
+// copying costs a reference count, and no copy can change what the others see.
+template <class T>
+class Shared {
+ public:
+  Shared() : p_(std::make_shared<const T>()) {}
+  explicit Shared(T v) : p_(std::make_shared<const T>(std::move(v))) {}
+  const T& operator*() const { return *p_; }
+  const T* operator->() const { return p_.get(); }
+  operator const T&() const { return *p_; }
+
+ private:
+  std::shared_ptr<const T> p_;
 };
 
 // Every movable or kinematic thing: the Subject, cubes, sentinels, platforms.
@@ -46,7 +70,7 @@ struct Body {
   int face = 1;
   int squash = 0;
   // acquired during play (0 / none until set)
-  Body* ride = nullptr;  // platform ridden this tick (non-owning, same World)
+  int ride = -1;         // id of the platform ridden this tick (-1: none)
   double tilt = 0;       // drawn rotation, radians
   double anim = 0;       // walk-cycle phase of the Subject
   double lean = 0;       // drawn lean of the Subject (drawing side)
@@ -55,7 +79,6 @@ struct Body {
   double cy() const { return y + h / 2; }
   bool isPlayer() const { return type == BodyType::Player; }
 };
-using BodyPtr = std::shared_ptr<Body>;
 
 struct Plate {
   char id = '1';
@@ -127,7 +150,7 @@ struct Dispenser {
   char id = '@';
   TriggerList trig;
   bool on = false;
-  BodyPtr cube;     // the cube it last dropped, while it exists
+  int cube = -1;    // id of the cube it last dropped, while it exists (-1: none)
   double charge = 0;
   int dropT = -1000;
 };
@@ -161,7 +184,7 @@ struct Particle {
   double x = 0, y = 0, vx = 0, vy = 0;
   double life = 0;
   double fade = 60;
-  std::string col;           // rgba prefix without alpha, e.g. "rgba(205,200,185,"
+  Rgb col;
   double s = 0;
   std::optional<double> g;   // own gravity; none = 0.3 and no drag
   bool round = false;
@@ -195,15 +218,38 @@ struct DeathFx {
 struct Rect {
   double x = 0, y = 0, w = 0, h = 0;
 };
+// What a death remembers from its moment for its animation: the
+// door that closed on the Subject (its cells and its opening then), or the
+// body that fell on it (its left and right edges).
+struct CapturedDoor {
+  std::vector<Cell> tiles;
+  double open = 0;
+};
+struct Crusher {
+  double left = 0, right = 0;
+};
+struct DeathMemory {
+  DeathFx fx;  // the death it was taken at
+  std::optional<CapturedDoor> door;
+  std::optional<Crusher> crusher;
+};
+
+// What a new World takes from the program: the next body id (ids are unique
+// for the whole run) and the state of the effects generator.
+struct WorldSeed {
+  int nextId = 1;
+  FxRandom fx;
+};
 
 // The live state of one chamber. Fields follow the order in which the World
-// is described and printed.
+// is described and printed. A World is a value: a copy steps exactly as the
+// original does, and nothing in one copy reaches into another (bodies are
+// held by value and referred to by id; the definition is shared, immutable).
 struct World {
-  ChamberDef L;
+  Shared<ChamberDef> L;
   int rows = 0, cols = 0;
   std::vector<std::string> grid;
-  std::vector<BodyPtr> bodies;  // map scan order, the Subject last
-  BodyPtr player;
+  std::vector<Body> bodies;  // map scan order, the Subject last
   std::vector<Plate> plates;
   std::map<char, Door> doors;
   std::vector<Field> fields;
@@ -242,11 +288,33 @@ struct World {
 
   // Added during play.
   bool first = false;
-  std::string deathCause;
+  std::string deathCause;  // the death's caption, set by whoever shows it
   std::optional<DeathFx> deathFx;
+  std::optional<DeathMemory> deathMemory;
   bool hintClosed = false;
   int cardTapT = -1;
   std::optional<Point> hand;  // the Subject's hand, computed by the figure drawing
+
+  // The World's own counters: the next body id and the effects generator
+  // (particles only). The game hands them on from World to World.
+  int nextId = 1;
+  FxRandom fx;
+
+  // The Subject: the last body when it is one, else none.
+  Body* player() { return !bodies.empty() && bodies.back().isPlayer() ? &bodies.back() : nullptr; }
+  const Body* player() const { return !bodies.empty() && bodies.back().isPlayer() ? &bodies.back() : nullptr; }
+  // The body with an id, while it is in the World.
+  Body* body(int id) {
+    for (Body& b : bodies)
+      if (b.id == id) return &b;
+    return nullptr;
+  }
+  const Body* body(int id) const {
+    for (const Body& b : bodies)
+      if (b.id == id) return &b;
+    return nullptr;
+  }
+  double random() { return fx.next(); }
 
   char tile(int c, int r) const {
     if (r < 0 || r >= rows || c < 0 || c >= static_cast<int>(grid[r].size())) return '\0';
@@ -265,14 +333,15 @@ struct World {
 };
 
 // Makes one body of a map character's kind at a cell (types cube, heavy,
-// mirror, turret; dir only for a sentinel). Takes the next body id.
-BodyPtr mk(BodyType type, int c, int r, int dir = -1);
-// The body id counter: starts at 1 when the program starts, never reset.
-int nextBodyId();
+// mirror, turret; dir only for a sentinel), with the World's next body id.
+Body mk(World& w, BodyType type, int c, int r, int dir = -1);
 
-// Builds a World from a played-form definition. Does not touch the play
-// state; the game's loader does that (see app/game.h).
-std::unique_ptr<World> buildWorld(const ChamberDef& def);
+// Builds a World from a played-form definition, its body ids counting from
+// the seed's and its effects generator continuing the seed's. Does not touch
+// any play state; the game's loader does that (see app/game.h).
+World buildWorld(const ChamberDef& def, const WorldSeed& seed = {});
+// What the next World takes from this one.
+inline WorldSeed seedAfter(const World& w) { return WorldSeed{w.nextId, w.fx}; }
 
 // The chamber behind the title menu.
 const ChamberDef& sandboxDef();

@@ -192,7 +192,7 @@ void drawPlatform(cairo_t* cr, World& w, const Body& b, int t) {
     p.vy = 0.6 + 0.6 * r2;
     p.life = 8 + 6 * r3;
     p.fade = 14;
-    p.col = "rgba(95,211,232,";
+    p.col = colours::kCyan;
     p.s = 1.2;
     p.g = 0.0;
     p.round = true;
@@ -269,7 +269,7 @@ void drawBody(DrawCtx& ctx, Body& b) {
       f.deadT = w.deadT;
       f.deathFx = w.deathFx;
       f.world = &w;
-      if (g.play.grab && g.play.grab->body) f.held = g.play.grab->body.get();
+      if (g.play.grab) f.held = w.body(g.play.grab->body);
       f.power = powerColour(g);
       f.portalMode = portalModeOf(g);
       drawSubject(cr, b, f);
@@ -283,8 +283,7 @@ void drawBody(DrawCtx& ctx, Body& b) {
 }
 
 void drawBodies(DrawCtx& ctx) {
-  for (const BodyPtr& b : ctx.w->bodies)
-    if (b) drawBody(ctx, *b);
+  for (Body& b : ctx.w->bodies) drawBody(ctx, b);
 }
 
 }  // namespace vt::gfx

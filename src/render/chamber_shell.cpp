@@ -21,7 +21,7 @@ bool openCell(const World& w, int c, int r) {
   return !wallLike(w, c, r);
 }
 
-int openColumn(const World& w) { return w.L.open ? *w.L.open : w.cols; }
+int openColumn(const World& w) { return w.L->open ? *w.L->open : w.cols; }
 
 bool lampFlickers(int c, int r) { return hash2(c, r) > 0.88; }
 
@@ -87,8 +87,8 @@ void drawBackdrop(cairo_t* cr, const World& w) {
   cairo_rectangle(cr, 0, 0, W, H);
   cairo_fill(cr);
   cairo_pattern_destroy(p);
-  if (!w.L.open) return;
-  double A = *w.L.open * TILE;
+  if (!w.L->open) return;
+  double A = *w.L->open * TILE;
   if (A >= W) return;
   // Sky.
   p = linearGradient(cr, 0, 0, 0, H);
@@ -154,7 +154,7 @@ void drawChamberLabel(cairo_t* cr, const Game& g, const World& w) {
     std::snprintf(num, sizeof num, "%02d", n);
     drawText(cr, format("CAMERA %1", {num}), w.startX - 40, 128, 60, faint, Align::Left, 700);
   }
-  drawText(cr, w.L.name, w.startX - 40, 168, 24, faint, Align::Left, 400);
+  drawText(cr, w.L->name, w.startX - 40, 168, 24, faint, Align::Left, 400);
 }
 
 void drawCellFrame(cairo_t* cr, const World& w, int c, int r) {
@@ -346,7 +346,7 @@ void drawWhiteWallCell(cairo_t* cr, const World& w, int c, int r, bool white) {
 }
 
 bool drawWallCell(cairo_t* cr, const World& w, int c, int r) {
-  bool outdoors = w.L.open && c >= *w.L.open;
+  bool outdoors = w.L->open && c >= *w.L->open;
   if (outdoors && (r == 0 || c == w.cols - 1)) return false;
   cairo_save(cr);
   cairo_translate(cr, c * TILE, r * TILE);

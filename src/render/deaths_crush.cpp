@@ -331,8 +331,8 @@ void drawLeaves(cairo_t* cr, const CapturedDoor& door, double e1, double e2, dou
 
 void drawDoor(Ctx& c) {
   cairo_t* cr = c.cr;
-  const DeathMemory& mem = doorMemory();
-  const CapturedDoor* door = memoryFor(mem, c.w, *c.record) && mem.door ? &*mem.door : nullptr;
+  const DeathMemory* mem = memoryFor(c.w, *c.record);
+  const CapturedDoor* door = mem && mem->door ? &*mem->door : nullptr;
   bool squeeze = std::abs(c.d.dx) >= std::abs(c.d.dy);
   Stick s = c.stick;
   double offX = 0, offY = 0;
@@ -519,8 +519,8 @@ void drawPlatform(Ctx& c) {
 
 void drawObject(Ctx& c) {
   cairo_t* cr = c.cr;
-  const DeathMemory& mem = crusherMemory();
-  const Crusher* crusher = memoryFor(mem, c.w, *c.record) && mem.crusher ? &*mem.crusher : nullptr;
+  const DeathMemory* mem = memoryFor(c.w, *c.record);
+  const Crusher* crusher = mem && mem->crusher ? &*mem->crusher : nullptr;
   double s = easeOut(c.p(0, 4));
   double q = c.p(4, 9);
   double b = std::sin(PI * q) * (1 - q);

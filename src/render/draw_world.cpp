@@ -231,8 +231,8 @@ StillCache::Key StillCache::keyFor(const Game& g, const World& w, double k) cons
   key.portalSet = w.portalSet;
   key.k = k;
   key.label = g.sandboxActive ? 0 : (g.testRun ? g.testRun->idx + 1 : g.progress.idx + 1);
-  key.name = w.L.name;
-  key.open = w.L.open ? *w.L.open : -1;
+  key.name = w.L->name;
+  key.open = w.L->open ? *w.L->open : -1;
   for (const Fragile& f : w.frag) key.cracking.push_back(f.crk > 0);
   auto in = w.inhibitors.find('n');
   key.inhibitor = in == w.inhibitors.end() || in->second.on;

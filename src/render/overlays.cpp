@@ -59,9 +59,6 @@ void drawPortal(cairo_t* cr, const Portal& p, const Rgba& C, bool both, int t) {
   cairo_restore(cr);
 }
 
-bool inWorld(const World& w, const Body* b) {
-  return b && std::any_of(w.bodies.begin(), w.bodies.end(), [&](const BodyPtr& p) { return p.get() == b; });
-}
 
 }  // namespace
 
@@ -109,21 +106,21 @@ void drawBullets(DrawCtx& ctx) {
 void drawTelekinesis(DrawCtx& ctx) {
   const World& w = *ctx.w;
   const Game& g = *ctx.g;
-  if (!w.player) return;
+  if (!w.player()) return;
   cairo_t* cr = ctx.cr;
-  const Body& me = *w.player;
+  const Body& me = *w.player();
   const int t = ctx.t;
   Rgba power = powerColour(g);
-  const Body* held = g.play.grab && inWorld(w, g.play.grab->body.get()) ? g.play.grab->body.get() : nullptr;
+  const Body* held = g.play.grab ? w.body(g.play.grab->body) : nullptr;
   // The target: what the pointer hovers, else a recent out-of-range notice.
   const Body* target = nullptr;
   bool ok = false, inhib = false;
-  if (g.play.hover && inWorld(w, g.play.hover->body.get())) {
-    target = g.play.hover->body.get();
+  if (g.play.hover && w.body(g.play.hover->body)) {
+    target = w.body(g.play.hover->body);
     ok = g.play.hover->ok;
     inhib = g.play.hover->inhib;
-  } else if (g.play.outOfRange && g.play.outOfRange->until > t && inWorld(w, g.play.outOfRange->body.get())) {
-    target = g.play.outOfRange->body.get();
+  } else if (g.play.outOfRange && g.play.outOfRange->until > t && w.body(g.play.outOfRange->body)) {
+    target = w.body(g.play.outOfRange->body);
     inhib = g.play.outOfRange->inhib;
   }
   double px = me.cx(), py = me.cy();

@@ -1,22 +1,8 @@
 #include "render/paint.h"
 
-#include <unordered_map>
-
 #include "core/util.h"
 
 namespace vt::gfx {
-
-Rgba prefixColour(const std::string& prefix) {
-  // Particles carry their colour as text; a chamber uses a handful of them.
-  static std::unordered_map<std::string, Rgba> seen;
-  auto it = seen.find(prefix);
-  if (it != seen.end()) return it->second;
-  Rgba c = parseColour(prefix);
-  c.a = 1;
-  if (seen.size() > 512) seen.clear();
-  seen.emplace(prefix, c);
-  return c;
-}
 
 Rgba powerTableColour(int index) {
   static constexpr Rgba table[7] = {rgba(95, 211, 232),  rgba(46, 144, 255), rgba(255, 204, 92), rgba(244, 114, 208),

@@ -99,10 +99,6 @@ struct Layer {
   Layer& operator=(const Layer&) = delete;
 };
 
-// The colour of an rgba prefix such as "rgba(205,200,185," (the alpha comes
-// from the caller). Parsed once per distinct text.
-Rgba prefixColour(const std::string& prefix);
-
 // The seven colours the player picks from for telekinesis and portals.
 Rgba powerTableColour(int index);
 // The portal campaign, or the title sandbox in its portal layout.

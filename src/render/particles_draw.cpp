@@ -15,7 +15,7 @@ void drawParticles(DrawCtx& ctx) {
     double fade = p.fade > 0 ? p.fade : 60;
     double a = clamp(p.life / fade, 0.0, 1.0);
     if (a <= 0 || p.s <= 0) continue;
-    setColour(cr, prefixColour(p.col).withAlpha(a));
+    setColour(cr, rgba(p.col.r, p.col.g, p.col.b, a));
     cairo_new_path(cr);
     if (p.round) cairo_arc(cr, p.x, p.y, p.s / 2, 0, 2 * PI);
     else cairo_rectangle(cr, p.x, p.y, p.s, p.s);

@@ -2,7 +2,8 @@
 // What a death throws into the World at the moment it happens: each cause's
 // particles and the strength of its screen shake, and the two things a
 // death animation needs to remember from that moment (the door that closed
-// on the Subject, the body that fell on it).
+// on the Subject, the body that fell on it), kept in the World's
+// `deathMemory`.
 #include <optional>
 #include <vector>
 
@@ -14,29 +15,12 @@ namespace vt {
 double deathKick(const std::string& cause);
 
 // Runs the cause's burst once, at the moment of death, and returns its
-// shake kick. Unknown causes throw nothing and return 0.
+// shake kick. Unknown causes throw nothing and return 0. A door or a falling
+// body caught in the death is remembered in the World's `deathMemory`.
 double deathBurst(World& w, const DeathFx& fx);
 
-// A door caught closing on the Subject: its cells and its opening then.
-struct CapturedDoor {
-  std::vector<Cell> tiles;
-  double open = 0;
-};
-// The body that fell on the Subject: its left and right edges (world x).
-struct Crusher {
-  double left = 0, right = 0;
-};
-// Each belongs to the death it was taken at; a drawing ignores it for any
-// other death.
-struct DeathMemory {
-  const World* world = nullptr;
-  DeathFx fx;
-  std::optional<CapturedDoor> door;
-  std::optional<Crusher> crusher;
-};
-const DeathMemory& doorMemory();
-const DeathMemory& crusherMemory();
-// Whether a memory was taken at this death of this World.
-bool memoryFor(const DeathMemory& m, const World* w, const std::optional<DeathFx>& fx);
+// The World's memory of a death, when it was taken at this death record: a
+// drawing ignores it for any other death.
+const DeathMemory* memoryFor(const World* w, const std::optional<DeathFx>& fx);
 
 }  // namespace vt

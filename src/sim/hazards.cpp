@@ -4,9 +4,6 @@
 #include <cmath>
 #include <string_view>
 
-#include "core/audio_hooks.h"
-#include "core/i18n.h"
-#include "core/progress.h"
 #include "core/util.h"
 #include "sim/death_bursts.h"
 #include "sim/sim.h"
@@ -82,7 +79,8 @@ double aimAngle(const World& w, double hx, double vy) {
   return std::atan2(vy, hx) + kJitter * ((w.t % 3) - 1);
 }
 
-void fire(World& w, Point from, double ang, double spawn, bool wall) {
+void fire(Ctx& x, Point from, double ang, double spawn, bool wall) {
+  World& w = x.w;
   Bullet b;
   b.x = from.x + std::cos(ang) * spawn;
   b.y = from.y + std::sin(ang) * spawn;
@@ -91,55 +89,60 @@ void fire(World& w, Point from, double ang, double spawn, bool wall) {
   b.life = kBulletLife;
   b.wall = wall;
   w.bullets.push_back(b);
-  audio().fx("shot");
+  x.sound("shot");
 }
 
 bool inRange(double hx, double vy) { return std::abs(hx) < kRangeX && std::abs(vy) < kRangeY; }
 
 }  // namespace
 
-std::string deathText(const std::string& cause) {
+Caption deathCaption(std::string_view cause) {
   const Cause* c = findCause(cause);
   if (!c) return {};
-  return c->translated ? translate(c->text) : std::string(c->text);
+  return Caption{c->text, c->translated};
 }
 
-void die(Game& g, const std::string& cause, double x, double y, double dx, double dy) {
-  if (!g.world) return;
-  World& w = *g.world;
+void die(Ctx& x, std::string_view cause, double px, double py, double dx, double dy, std::optional<Caption> caption) {
+  World& w = x.w;
   if (w.dead || w.winT > 0) return;
+  const Cause* known = findCause(cause);
   w.dead = true;
   w.deadT = 0;
-  w.deathFx = DeathFx{cause, x, y, dx, dy};
-  w.deathCause = deathText(cause);
-  if (!g.sandboxActive && !g.inTestRun()) countDeath(g.progress, g.camps.portals(), g.camps.lab);
+  w.deathFx = DeathFx{std::string(cause), px, py, dx, dy};
+  Caption shown = caption ? *caption : deathCaption(cause);
+  Event e = Event::of(EventKind::Death);
+  e.name = known ? known->key : std::string_view();
+  e.caption = shown.text;
+  e.translated = shown.translated;
+  x.out.push_back(e);
   // The cause's particles, thrown once at the moment of death.
   deathBurst(w, *w.deathFx);
-  if (const Cause* c = findCause(cause)) g.play.shake = std::max(g.play.shake, c->kick);
-  audio().fx("death");
+  if (known) x.play.shake = std::max(x.play.shake, known->kick);
+  x.sound("death");
   // The hold simply ends: no throw, no cap.
-  if (g.play.grab) {
-    if (g.play.grab->body) g.play.grab->body->held = false;
-    g.play.grab.reset();
+  if (x.play.grab) {
+    if (Body* b = w.body(x.play.grab->body)) b->held = false;
+    x.play.grab.reset();
   }
 }
 
-void killdemo(Game& g, const std::string& cause) {
-  if (!g.world || !g.world->player || g.world->dead || !findCause(cause)) return;
-  const Body& p = *g.world->player;
+void killdemo(Ctx& x, const std::string& cause) {
+  const Body* pp = x.w.player();
+  if (!pp || x.w.dead || !findCause(cause)) return;
+  const Body& p = *pp;
   double l = p.x, r = p.x + p.w, t = p.y, b = p.y + p.h, cx = p.cx(), cy = p.cy();
-  if (cause == "beam") die(g, cause, l, cy, 1, 0);
-  else if (cause == "sweep") die(g, cause, cx, cy, 0.8, 0.6);
-  else if (cause == "spikes" || cause == "acid") die(g, cause, cx, b, 0, 1);
-  else if (cause == "shot" || cause == "turret") die(g, cause, r, cy - 6, -1, 0);
-  else if (cause == "door") die(g, cause, cx, cy, 1, 0);
-  else die(g, cause, cx, t, 0, 1);  // platform, object
+  if (cause == "beam") die(x, cause, l, cy, 1, 0);
+  else if (cause == "sweep") die(x, cause, cx, cy, 0.8, 0.6);
+  else if (cause == "spikes" || cause == "acid") die(x, cause, cx, b, 0, 1);
+  else if (cause == "shot" || cause == "turret") die(x, cause, r, cy - 6, -1, 0);
+  else if (cause == "door") die(x, cause, cx, cy, 1, 0);
+  else die(x, cause, cx, t, 0, 1);  // platform, object
 }
 
-void spikesCheck(Game& g) {
-  World& w = *g.world;
-  if (w.dead || !w.player) return;
-  const Body& p = *w.player;
+void spikesCheck(Ctx& x) {
+  World& w = x.w;
+  if (w.dead || !w.player()) return;
+  const Body& p = *w.player();
   double left = p.x, right = p.x + p.w, top = p.y, bottom = p.y + p.h;
   int c0 = static_cast<int>(std::floor((left - 2) / 40)), c1 = static_cast<int>(std::floor((right + 2 - 0.01) / 40));
   int r0 = static_cast<int>(std::floor((top - 2) / 40)), r1 = static_cast<int>(std::floor((bottom + 2 - 0.01) / 40));
@@ -166,35 +169,37 @@ void spikesCheck(Game& g) {
       }
       if (!lethal) continue;
       switch (point) {
-        case Up: die(g, "spikes", clamp(p.cx(), X, X + 40), Y, 0, 1); break;
-        case Down: die(g, "spikes", clamp(p.cx(), X, X + 40), Y + 40, 0, -1); break;
-        case Right: die(g, "spikes", X + 40, clamp(p.cy(), Y, Y + 40), -1, 0); break;
-        case Left: die(g, "spikes", X, clamp(p.cy(), Y, Y + 40), 1, 0); break;
+        case Up: die(x, "spikes", clamp(p.cx(), X, X + 40), Y, 0, 1); break;
+        case Down: die(x, "spikes", clamp(p.cx(), X, X + 40), Y + 40, 0, -1); break;
+        case Right: die(x, "spikes", X + 40, clamp(p.cy(), Y, Y + 40), -1, 0); break;
+        case Left: die(x, "spikes", X, clamp(p.cy(), Y, Y + 40), 1, 0); break;
       }
       return;
     }
   }
 }
 
-void acidPhase(Game& g) {
-  World& w = *g.world;
+void acidPhase(Ctx& x) {
+  World& w = x.w;
   for (const Cell& a : w.acid) {
     double X = 40.0 * a.c, Y = 40.0 * a.r;
-    std::vector<BodyPtr> caught;
-    for (const auto& b : w.bodies)
-      if (!b->kin && b->y + b->h > Y + 12 && b->x < X + 40 && b->x + b->w > X && b->y < Y + 40) caught.push_back(b);
-    for (const auto& b : caught) {
-      if (b->isPlayer()) die(g, "acid", b->cx(), Y + 12, 0, 1);
-      else removeBody(g, b, "rgba(180,230,80,");
+    std::vector<int> caught;
+    for (const Body& b : w.bodies)
+      if (!b.kin && b.y + b.h > Y + 12 && b.x < X + 40 && b.x + b.w > X && b.y < Y + 40) caught.push_back(b.id);
+    for (int id : caught) {
+      const Body* b = w.body(id);
+      if (!b) continue;
+      if (b->isPlayer()) die(x, "acid", b->cx(), Y + 12, 0, 1);
+      else removeBody(x, id, Dissolve::Acid);
     }
   }
 }
 
-void sentinelsPhase(Game& g) {
-  World& w = *g.world;
+// Firing adds bullets, never bodies, so the reference stays good.
+void sentinelsPhase(Ctx& x) {
+  World& w = x.w;
   for (std::size_t i = 0; i < w.bodies.size(); ++i) {
-    BodyPtr sp = w.bodies[i];
-    Body& s = *sp;
+    Body& s = w.bodies[i];
     if (s.type != BodyType::Turret || s.dead) continue;
     if (s.held) {
       s.alert = std::max(0, s.alert - 3);
@@ -205,8 +210,8 @@ void sentinelsPhase(Game& g) {
     bool sees = false;
     double hx = 0, vy = 0;
     Point target;
-    if (w.player && !w.dead) {
-      target = {w.player->cx(), w.player->cy()};
+    if (w.player() && !w.dead) {
+      target = {w.player()->cx(), w.player()->cy()};
       hx = target.x - eye.x;
       vy = target.y - eye.y;
       sees = inRange(hx, vy) && clearShot(w, eye, target, &s);
@@ -214,13 +219,13 @@ void sentinelsPhase(Game& g) {
     if (sees && hx != 0) s.dir = hx > 0 ? 1 : -1;
     bool beep = false;
     bool shoot = watch(s, sees, target, 10, beep);
-    if (beep) audio().fx("beep");
-    if (shoot) fire(w, eye, aimAngle(w, hx, vy), 18, false);
+    if (beep) x.sound("beep");
+    if (shoot) fire(x, eye, aimAngle(w, hx, vy), 18, false);
   }
 }
 
-void wallTurretsPhase(Game& g) {
-  World& w = *g.world;
+void wallTurretsPhase(Ctx& x) {
+  World& w = x.w;
   for (WallTurret& t : w.turrets) {
     if (!t.on) {
       t.alert = std::max(0, t.alert - 3);
@@ -232,8 +237,8 @@ void wallTurretsPhase(Game& g) {
     bool sees = false;
     double hx = 0, vy = 0;
     Point target;
-    if (w.player && !w.dead) {
-      target = {w.player->cx(), w.player->cy()};
+    if (w.player() && !w.dead) {
+      target = {w.player()->cx(), w.player()->cy()};
       hx = target.x - muzzle.x;
       vy = target.y - muzzle.y;
       // A wall turret only looks out of the side it faces.
@@ -241,31 +246,31 @@ void wallTurretsPhase(Game& g) {
     }
     bool beep = false;
     bool shoot = watch(t, sees, target, 12, beep);
-    if (beep) audio().fx("beep");
+    if (beep) x.sound("beep");
     if (shoot) {
       t.shotT = w.t;
-      fire(w, muzzle, aimAngle(w, hx, vy), 8, true);
+      fire(x, muzzle, aimAngle(w, hx, vy), 8, true);
     }
   }
 }
 
-void bulletsPhase(Game& g) {
-  World& w = *g.world;
+void bulletsPhase(Ctx& x) {
+  World& w = x.w;
   for (Bullet& b : w.bullets) {
     for (int sub = 0; sub < 3 && b.life > 0; ++sub) {
       b.x += b.vx / 3;
       b.y += b.vy / 3;
       if (solidAt(w, static_cast<int>(std::floor(b.x / 40)), static_cast<int>(std::floor(b.y / 40)))) {
         b.life = 0;
-        burst(w, b.x, b.y, 3, "rgba(255,220,150,", 3);
-        audio().fx("tick");
+        burst(w, b.x, b.y, 3, colours::kSpark, 3);
+        x.sound("tick");
         break;
       }
-      BodyPtr hit;
-      for (const auto& body : w.bodies) {
-        if (body->type == BodyType::Turret && !body->dead) continue;  // bullets pass live sentinels
-        if (b.x >= body->x && b.x <= body->x + body->w && b.y >= body->y && b.y <= body->y + body->h) {
-          hit = body;
+      Body* hit = nullptr;
+      for (Body& body : w.bodies) {
+        if (body.type == BodyType::Turret && !body.dead) continue;  // bullets pass live sentinels
+        if (b.x >= body.x && b.x <= body.x + body.w && b.y >= body.y && b.y <= body.y + body.h) {
+          hit = &body;
           break;
         }
       }
@@ -274,11 +279,11 @@ void bulletsPhase(Game& g) {
       if (hit->isPlayer()) {
         double len = std::hypot(b.vx, b.vy);
         double dx = len > 0 ? b.vx / len : 0, dy = len > 0 ? b.vy / len : 0;
-        die(g, b.wall ? "turret" : "shot", b.x, b.y, dx, dy);
+        die(x, b.wall ? "turret" : "shot", b.x, b.y, dx, dy);
       } else {
         if (!hit->kin) hit->vx += 0.04 * b.vx;
-        burst(w, b.x, b.y, 3, "rgba(255,220,150,", 3);
-        audio().fx("tick");
+        burst(w, b.x, b.y, 3, colours::kSpark, 3);
+        x.sound("tick");
       }
       break;
     }

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <numbers>
 
-#include "core/audio_hooks.h"
 #include "sim/sim.h"
 
 namespace vt {
@@ -26,38 +25,40 @@ bool solidPoint(const World& w, double x, double y) {
 
 // A live sentinel in a beam heats up and is wrecked once it has burned for
 // longer than the limit, across every exposure.
-void burnSentinel(Game& g, Body& b, double x, double y) {
-  World& w = *g.world;
+void burnSentinel(Ctx& x, Body& b, double px, double py) {
+  World& w = x.w;
   b.burn += 1;
   if (w.t % 4 == 0) {
-    burst(w, x, y, 1, "rgba(255,140,80,", 3);
-    audio().fx("sizzle");
+    burst(w, px, py, 1, colours::kBurn, 3);
+    x.sound("sizzle");
   }
-  if (b.burn > kBurnLimit) wreckSentinel(g, b);
+  if (b.burn > kBurnLimit) wreckSentinel(x, b);
 }
 
 bool liveSentinel(const Body& b) { return b.type == BodyType::Turret && !b.dead; }
 
 }  // namespace
 
-void traceLasers(Game& g) {
-  World& w = *g.world;
+void traceLasers(Ctx& x) {
+  World& w = x.w;
   w.beams.clear();
   for (Receiver& r : w.receivers) r.on = false;
-  for (std::size_t i = 0; i < w.emitters.size() && g.world; ++i) {
+  for (std::size_t i = 0; i < w.emitters.size(); ++i) {
     const Emitter e = w.emitters[i];
-    traceBeam(g, 40.0 * e.c + 20 + kBeamStart * e.dx, 40.0 * e.r + 20 + kBeamStart * e.dy, e.dx, e.dy, nullptr, 0);
+    traceBeam(x, 40.0 * e.c + 20 + kBeamStart * e.dx, 40.0 * e.r + 20 + kBeamStart * e.dy, e.dx, e.dy, nullptr, 0);
   }
 }
 
-void staticLasers(Game& g) {
-  traceLasers(g);
+void staticLasers(Ctx& x) {
+  traceLasers(x);
   // The controls are evaluated afresh right after the static beams.
-  g.world->active.fill(false);
+  x.w.active.fill(false);
 }
 
-void traceBeam(Game& g, double x, double y, int dx, int dy, const Body* ignored, int depth) {
-  World& w = *g.world;
+// Nothing a trace does adds or removes a body, so pointers into `bodies`
+// stay good through it.
+void traceBeam(Ctx& cx, double x, double y, int dx, int dy, const Body* ignored, int depth) {
+  World& w = cx.w;
   // 1. Walk the grid to the first solid tile.
   int c = static_cast<int>(std::floor(x / 40)), r = static_cast<int>(std::floor(y / 40));
   double ex = x, ey = y;
@@ -83,21 +84,21 @@ void traceBeam(Game& g, double x, double y, int dx, int dy, const Body* ignored,
   // 2. The nearest body across the beam before that point.
   const bool horizontal = dx != 0;
   double reach = horizontal ? std::abs(ex - x) : std::abs(ey - y);
-  BodyPtr hit;
+  Body* hit = nullptr;
   double best = reach;
-  for (const auto& b : w.bodies) {
-    if (b.get() == ignored || (w.dead && b->isPlayer())) continue;
+  for (Body& b : w.bodies) {
+    if (&b == ignored || (w.dead && b.isPlayer())) continue;
     double d;
     if (horizontal) {
-      if (y < b->y || y > b->y + b->h) continue;
-      d = dx > 0 ? b->x - x : x - (b->x + b->w);
+      if (y < b.y || y > b.y + b.h) continue;
+      d = dx > 0 ? b.x - x : x - (b.x + b.w);
     } else {
-      if (x < b->x || x > b->x + b->w) continue;
-      d = dy > 0 ? b->y - y : y - (b->y + b->h);
+      if (x < b.x || x > b.x + b.w) continue;
+      d = dy > 0 ? b.y - y : y - (b.y + b.h);
     }
     if (d > 0 && d < best) {
       best = d;
-      hit = b;
+      hit = &b;
     }
   }
   // 3.
@@ -107,9 +108,9 @@ void traceBeam(Game& g, double x, double y, int dx, int dy, const Body* ignored,
   }
   // 4. The Subject dies in the beam, which then runs on past the body.
   if (hit && hit->isPlayer()) {
-    die(g, "beam", ex, ey, dx, dy);
+    die(cx, "beam", ex, ey, dx, dy);
     if (w.dead) {
-      traceBeam(g, x, y, dx, dy, ignored, depth);
+      traceBeam(cx, x, y, dx, dy, ignored, depth);
       return;
     }
   }
@@ -118,17 +119,17 @@ void traceBeam(Game& g, double x, double y, int dx, int dy, const Body* ignored,
   if (hit) {
     if (hit->type == BodyType::Mirror && depth < kMaxBounces) {
       // Every mirror runs from its lower left to its upper right corner.
-      traceBeam(g, hit->cx(), hit->cy(), -dy, -dx, hit.get(), depth + 1);
+      traceBeam(cx, hit->cx(), hit->cy(), -dy, -dx, hit, depth + 1);
     } else if (liveSentinel(*hit)) {
-      burnSentinel(g, *hit, ex, ey);
+      burnSentinel(cx, *hit, ex, ey);
     }
     return;
   }
   if (target && !w.dead) target->on = true;
 }
 
-void sweepBeam(Game& g, Sweeper& s) {
-  World& w = *g.world;
+void sweepBeam(Ctx& x, Sweeper& s) {
+  World& w = x.w;
   double base = s.dir > 0 ? 0 : std::numbers::pi;
   // The angle follows the clock even while the sweeper is off.
   s.ang = base + s.dir * kSwing * std::sin(2 * std::numbers::pi * w.t / kSweepPeriod + (s.c + s.r));
@@ -136,22 +137,22 @@ void sweepBeam(Game& g, Sweeper& s) {
   double x0 = 40.0 * s.c + 20 + kSweepStart * s.dir, y0 = 40.0 * s.r + 20;
   double ux = std::cos(s.ang), uy = std::sin(s.ang);
   double px = x0, py = y0;
-  BodyPtr hit;
+  Body* hit = nullptr;
   for (int i = 1; i <= kSweepSteps; ++i) {
     px = x0 + ux * kSweepStep * i;
     py = y0 + uy * kSweepStep * i;
     if (solidPoint(w, px, py)) break;
-    BodyPtr found;
-    for (const auto& b : w.bodies) {
-      if (w.dead && b->isPlayer()) continue;
-      if (px >= b->x && px <= b->x + b->w && py >= b->y && py <= b->y + b->h) {
-        found = b;
+    Body* found = nullptr;
+    for (Body& b : w.bodies) {
+      if (w.dead && b.isPlayer()) continue;
+      if (px >= b.x && px <= b.x + b.w && py >= b.y && py <= b.y + b.h) {
+        found = &b;
         break;
       }
     }
     if (!found) continue;
     if (found->isPlayer()) {
-      die(g, "sweep", px, py, ux, uy);
+      die(x, "sweep", px, py, ux, uy);
       if (w.dead) continue;  // the beam sweeps on through the fallen Subject
     }
     hit = found;
@@ -159,13 +160,13 @@ void sweepBeam(Game& g, Sweeper& s) {
   }
   w.beams.push_back({x0, y0, px, py});
   if (!hit || hit->isPlayer()) return;
-  if (liveSentinel(*hit)) burnSentinel(g, *hit, px, py);
-  else if (w.t % 3 == 0) burst(w, px, py, 1, "rgba(255,140,80,", 2);
+  if (liveSentinel(*hit)) burnSentinel(x, *hit, px, py);
+  else if (w.t % 3 == 0) burst(w, px, py, 1, colours::kBurn, 2);
 }
 
-void sweepersPhase(Game& g) {
-  World& w = *g.world;
-  for (Sweeper& s : w.sweepers) sweepBeam(g, s);
+void sweepersPhase(Ctx& x) {
+  World& w = x.w;
+  for (Sweeper& s : w.sweepers) sweepBeam(x, s);
 }
 
 }  // namespace vt

@@ -4,8 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/audio_hooks.h"
-#include "core/i18n.h"
 #include "core/util.h"
 #include "sim/sim.h"
 
@@ -54,22 +52,20 @@ int samplesFor(double d, double step) {
   return static_cast<int>(std::min(std::ceil(d / step), 1e6));
 }
 
-// The Subject dies of a crush detected here; the cause text goes with it.
-void crush(Game& g, const char* cause, const char* text, double x, double y, double dx, double dy) {
-  World& w = *g.world;
-  bool was = w.dead;
-  die(g, cause, x, y, dx, dy);
-  if (!was && w.dead) w.deathCause = translate(text);
+// The Subject dies of a crush detected here; the caption goes with it,
+// always translated.
+void crush(Ctx& x, const char* cause, const char* text, double px, double py, double dx, double dy) {
+  die(x, cause, px, py, dx, dy, Caption{text, true});
 }
 
-void wreckIfSentinel(Game& g, Body& b) {
-  if (b.type == BodyType::Turret) wreckSentinel(g, b);
+void wreckIfSentinel(Ctx& x, Body& b) {
+  if (b.type == BodyType::Turret) wreckSentinel(x, b);
 }
 
 // One-way gates at the end of a move: `)` lets bodies through only while
 // they move right, `(` only while they move left.
-void oneWayGates(Game& g, Body& b) {
-  World& w = *g.world;
+void oneWayGates(Ctx& x, Body& b) {
+  World& w = x.w;
   for (const Gate& gate : w.gates) {
     double tx = gate.c * kTile, ty = gate.r * kTile;
     double ox = std::min(b.x + b.w, tx + kTile) - std::max(b.x, tx);
@@ -78,7 +74,7 @@ void oneWayGates(Game& g, Body& b) {
     if ((b.cx() - (tx + 20)) * gate.dir <= 0 || b.vx * gate.dir >= 0) continue;
     b.x = gate.dir > 0 ? tx + kTile : tx - b.w;
     b.vx = 0;
-    if (b.isPlayer() && w.t % 6 == 0) burst(w, gate.dir > 0 ? tx + kTile : tx, b.cy(), 1, "rgba(95,211,232,", 2);
+    if (b.isPlayer() && w.t % 6 == 0) burst(w, gate.dir > 0 ? tx + kTile : tx, b.cy(), 1, colours::kCyan, 2);
   }
 }
 
@@ -156,9 +152,9 @@ bool clearShot(const World& w, Point from, Point to, const Body* excluded) {
     double f = static_cast<double>(k) / n;
     double x = from.x + dx * f, y = from.y + dy * f;
     if (solidAtPoint(w, x, y)) return false;
-    for (const BodyPtr& b : w.bodies) {
-      if (b.get() == excluded || b->isPlayer()) continue;
-      if (x >= b->x && x <= b->x + b->w && y >= b->y && y <= b->y + b->h) return false;
+    for (const Body& b : w.bodies) {
+      if (&b == excluded || b.isPlayer()) continue;
+      if (x >= b.x && x <= b.x + b.w && y >= b.y && y <= b.y + b.h) return false;
     }
   }
   return true;
@@ -166,26 +162,26 @@ bool clearShot(const World& w, Point from, Point to, const Body* excluded) {
 
 // --- moving one body ----------------------------------------------------------
 
-void moveBody(Game& g, Body& b) {
+void moveBody(Ctx& x, Body& b) {
   b.grounded = false;
   b.x += b.vx;
-  collideTiles(g, b, true);
+  collideTiles(x, b, true);
   b.y += b.vy;
-  collideTiles(g, b, false);
-  oneWayGates(g, b);
+  collideTiles(x, b, false);
+  oneWayGates(x, b);
 }
 
-void collideTiles(Game& g, Body& b, bool alongX) {
-  World& w = *g.world;
+void collideTiles(Ctx& x, Body& b, bool alongX) {
+  World& w = x.w;
   for (int pass = 0; pass < 4; ++pass) {
     std::optional<Cell> hit = firstSolid(w, b);
     if (!hit) return;
     const int c = hit->c, r = hit->r;
     const double v = alongX ? b.vx : b.vy;
-    if (w.portals[0] && w.portals[1] && v != 0 && !b.kin && enterPortal(g, b, c, r, alongX, v)) return;
+    if (w.portals[0] && w.portals[1] && v != 0 && !b.kin && enterPortal(x, b, c, r, alongX, v)) return;
     // Only a thrown or falling body breaks glass: the Subject never does.
     if (w.tile(c, r) == 'G' && !b.isPlayer() && std::abs(v) > 7) {
-      breakGlass(g, c, r);
+      breakGlass(x, c, r);
       b.vx *= 0.7;
       b.vy *= 0.7;
       continue;
@@ -196,7 +192,7 @@ void collideTiles(Game& g, Body& b, bool alongX) {
     }
     if (alongX) {
       b.x = v > 0 ? c * kTile - b.w : (c + 1) * kTile;
-      if (std::abs(v) > 7) wreckIfSentinel(g, b);
+      if (std::abs(v) > 7) wreckIfSentinel(x, b);
       b.vx = 0;
       continue;
     }
@@ -217,7 +213,7 @@ void collideTiles(Game& g, Body& b, bool alongX) {
       b.y = r * kTile - b.h;
       b.vy = -15;  // whatever the landing speed
       b.grounded = false;
-      audio().fx("bounce");
+      x.sound("bounce");
       dustPuff(w, b.cx(), b.y + b.h, 4);
       if (b.isPlayer()) b.squash = 6;
       return;
@@ -228,32 +224,36 @@ void collideTiles(Game& g, Body& b, bool alongX) {
       if (v > 6) {
         b.squash = 8;
         dustPuff(w, b.cx(), b.y + b.h, 6);
-        audio().fx("land", v);
+        x.sound("land", v);
       }
     } else if (v > 5) {
       dustPuff(w, b.cx(), b.y + b.h, 5);
-      audio().fx("thud", b.mass, v);
-      if (v > 7) wreckIfSentinel(g, b);
+      x.sound("thud", b.mass, v);
+      if (v > 7) wreckIfSentinel(x, b);
     }
     b.vy = 0;
   }
 }
 
-void breakGlass(Game& g, int c, int r) {
-  if (!g.world || g.world->tile(c, r) != 'G') return;
-  World& w = *g.world;
+void breakGlass(Ctx& x, int c, int r) {
+  World& w = x.w;
+  if (w.tile(c, r) != 'G') return;
   w.grid[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)] = '.';
-  g.play.addShake(4);
-  audio().fx("glass");
+  x.play.addShake(4);
+  x.sound("glass");
+  Event broken = Event::of(EventKind::GlassBroken);
+  broken.c = c;
+  broken.r = r;
+  x.out.push_back(broken);
   for (int i = 0; i < 14; ++i) {
     Particle p;
-    p.x = kTile * c + kTile * fxRandom();
-    p.y = kTile * r + kTile * fxRandom();
-    p.vx = 8 * (fxRandom() - 0.5);
-    p.vy = 8 * (fxRandom() - 0.8);
-    p.life = 40 + 30 * fxRandom();
-    p.col = "rgba(200,240,255,";
-    p.s = 2 + 4 * fxRandom();
+    p.x = kTile * c + kTile * w.random();
+    p.y = kTile * r + kTile * w.random();
+    p.vx = 8 * (w.random() - 0.5);
+    p.vy = 8 * (w.random() - 0.8);
+    p.life = 40 + 30 * w.random();
+    p.col = colours::kShard;
+    p.s = 2 + 4 * w.random();
     w.parts.push_back(std::move(p));
   }
 }
@@ -274,12 +274,12 @@ void unstick(World& w, Body& b) {
   }
 }
 
-void wreckSentinel(Game& g, Body& b) {
+void wreckSentinel(Ctx& x, Body& b) {
   if (b.type != BodyType::Turret || b.dead) return;
-  World& w = *g.world;
+  World& w = x.w;
   b.dead = true;
-  g.play.addShake(3);
-  audio().fx("crunch");
+  x.play.addShake(3);
+  x.sound("crunch");
   double cx = b.cx(), bottom = b.y + b.h;
   b.w = 44;
   b.h = 30;
@@ -288,18 +288,18 @@ void wreckSentinel(Game& g, Body& b) {
   b.alert = 0;
   b.aim.reset();
   unstick(w, b);
-  burst(w, b.cx(), b.y + b.h - 20, 12, "rgba(255,200,120,", 7);
+  burst(w, b.cx(), b.y + b.h - 20, 12, colours::kEmber, 7);
 }
 
 // --- body against body --------------------------------------------------------
 
-void pairs(Game& g) {
-  World& w = *g.world;
+void pairs(Ctx& x) {
+  World& w = x.w;
   const std::size_t n = w.bodies.size();
   for (std::size_t i = 0; i < n; ++i) {
     for (std::size_t j = i + 1; j < n && j < w.bodies.size(); ++j) {
-      Body& a = *w.bodies[i];
-      Body& b = *w.bodies[j];
+      Body& a = w.bodies[i];
+      Body& b = w.bodies[j];
       // A held body passes through the Subject, and the Subject cannot stand
       // on what it holds.
       if ((a.held && b.isPlayer()) || (b.held && a.isPlayer())) continue;
@@ -316,7 +316,7 @@ void pairs(Game& g) {
           q.y = p.y - q.h;
           q.vy = std::min(q.vy, p.vy);
           if (!q.held) q.grounded = true;
-          q.ride = &p;
+          q.ride = p.id;
         } else if (vertical) {
           q.y = p.y + p.h;
           q.vy = std::max(q.vy, p.vy);
@@ -328,11 +328,11 @@ void pairs(Game& g) {
         if (q.isPlayer() && overlapsSolid(w, q, -2)) {
           const char* text = "Schiacciato da una piattaforma in movimento.";
           if (vertical) {
-            crush(g, "platform", text, q.cx(), q.cy() < p.cy() ? q.y + q.h : q.y, 0, 1);
+            crush(x, "platform", text, q.cx(), q.cy() < p.cy() ? q.y + q.h : q.y, 0, 1);
           } else if (q.cx() < p.cx()) {
-            crush(g, "platform", text, q.x + q.w, q.cy(), -1, 0);
+            crush(x, "platform", text, q.x + q.w, q.cy(), -1, 0);
           } else {
-            crush(g, "platform", text, q.x, q.cy(), 1, 0);
+            crush(x, "platform", text, q.x, q.cy(), 1, 0);
           }
         }
         continue;
@@ -344,14 +344,14 @@ void pairs(Game& g) {
         Body& l = a.y < b.y ? b : a;
         double rel = u.vy - l.vy;
         if (rel > 7) {
-          wreckIfSentinel(g, u);
-          wreckIfSentinel(g, l);
-          audio().fx("thud", u.mass, rel);
+          wreckIfSentinel(x, u);
+          wreckIfSentinel(x, l);
+          x.sound("thud", u.mass, rel);
         }
         bool flattened = false;
         if (l.isPlayer() && !u.held && u.vy > 10 && rel > 10) {
           bool was = w.dead;
-          crush(g, "object", "Schiacciato da un oggetto in caduta.", l.cx(), l.y, 0, 1);
+          crush(x, "object", "Schiacciato da un oggetto in caduta.", l.cx(), l.y, 0, 1);
           flattened = !was && w.dead;
         }
         if (flattened) {
@@ -372,9 +372,9 @@ void pairs(Game& g) {
       Body& f = a.x < b.x ? b : a;
       double rel = e.vx - f.vx;
       if (std::abs(rel) > 6) {
-        wreckIfSentinel(g, e);
-        wreckIfSentinel(g, f);
-        audio().fx("thud", 1, std::abs(rel));
+        wreckIfSentinel(x, e);
+        wreckIfSentinel(x, f);
+        x.sound("thud", 1, std::abs(rel));
       }
       double ie = e.held ? 0 : 1 / e.mass, jf = f.held ? 0 : 1 / f.mass;
       if (ie + jf == 0) continue;
@@ -392,10 +392,9 @@ void pairs(Game& g) {
 
 // --- tick phases ----------------------------------------------------------------
 
-void tiltsAndSmoke(Game& g) {
-  World& w = *g.world;
-  for (const BodyPtr& bp : w.bodies) {
-    Body& b = *bp;
+void tiltsAndSmoke(Ctx& x) {
+  World& w = x.w;
+  for (Body& b : w.bodies) {
     if (b.isPlayer() || b.kin) continue;
     if (b.type == BodyType::Turret) {
       if (b.dead && w.t % 14 == 0) smokePuff(w, b.cx() + 6, b.y + 4);
@@ -408,10 +407,9 @@ void tiltsAndSmoke(Game& g) {
   }
 }
 
-void movePlatforms(Game& g) {
-  World& w = *g.world;
-  for (const BodyPtr& bp : w.bodies) {
-    Body& b = *bp;
+void movePlatforms(Ctx& x) {
+  World& w = x.w;
+  for (Body& b : w.bodies) {
     if (!b.kin) continue;
     double len = std::hypot(b.dx, b.dy);
     if (len == 0) {
@@ -431,32 +429,31 @@ void movePlatforms(Game& g) {
   }
 }
 
-void fanLift(Game& g) {
-  World& w = *g.world;
+void fanLift(Ctx& x) {
+  World& w = x.w;
   for (Fan& fan : w.fans) {
     int row = fan.r - 1;
     while (row > 0 && !solidAt(w, fan.c, row)) --row;
     fan.top = row + 1;
     double top = fan.top * kTile, face = fan.r * kTile;
     double bandL = fan.c * kTile + 3, bandR = fan.c * kTile + 37;
-    for (const BodyPtr& bp : w.bodies) {
-      Body& b = *bp;
+    for (Body& b : w.bodies) {
       if (b.held || b.kin) continue;
       double overlap = std::min(b.x + b.w, bandR) - std::max(b.x, bandL);
       double bottom = b.y + b.h;
       if (overlap < 10 || bottom < top || bottom > face + 2) continue;
       b.vy += (-6.5 / std::sqrt(b.mass) - b.vy) * 0.3;
-      if (b.isPlayer() && w.t % 3 == 0) audio().fx("fan");
+      if (b.isPlayer() && w.t % 3 == 0) x.sound("fan");
       if (w.t % 4 == 0) {
         Particle p;
-        p.x = fan.c * kTile + 6 + 28 * fxRandom();
+        p.x = fan.c * kTile + 6 + 28 * w.random();
         p.y = bottom - 2;
-        p.vx = 0.6 * (fxRandom() - 0.5);
-        p.vy = -3 - 2 * fxRandom();
-        p.life = 14 + 10 * fxRandom();
+        p.vx = 0.6 * (w.random() - 0.5);
+        p.vy = -3 - 2 * w.random();
+        p.life = 14 + 10 * w.random();
         p.fade = 24;
-        p.col = "rgba(200,235,245,";
-        p.s = 1.5 + 1.5 * fxRandom();
+        p.col = colours::kFanAir;
+        p.s = 1.5 + 1.5 * w.random();
         p.g = 0;
         p.round = true;
         w.parts.push_back(std::move(p));
@@ -465,10 +462,9 @@ void fanLift(Game& g) {
   }
 }
 
-void gravityConveyorFriction(Game& g) {
-  World& w = *g.world;
-  for (const BodyPtr& bp : w.bodies) {
-    Body& b = *bp;
+void gravityConveyorFriction(Ctx& x) {
+  World& w = x.w;
+  for (Body& b : w.bodies) {
     if (b.held || b.kin) continue;
     b.vy = std::min(b.vy + 0.5, 18.0);
     if (b.isPlayer()) continue;  // walking sets the Subject's vx
@@ -484,29 +480,30 @@ void gravityConveyorFriction(Game& g) {
   }
 }
 
-void moveBodies(Game& g) {
-  World& w = *g.world;
+// A move never adds or removes a body, so the reference stays good.
+void moveBodies(Ctx& x) {
+  World& w = x.w;
   for (std::size_t i = 0; i < w.bodies.size(); ++i) {
-    BodyPtr b = w.bodies[i];  // kept alive through the move
-    if (!b->kin) moveBody(g, *b);
+    Body& b = w.bodies[i];
+    if (!b.kin) moveBody(x, b);
   }
 }
 
-void pairsPhase(Game& g) {
-  pairs(g);
-  pairs(g);
+void pairsPhase(Ctx& x) {
+  pairs(x);
+  pairs(x);
 }
 
-void ridingPhase(Game& g) {
-  World& w = *g.world;
+void ridingPhase(Ctx& x) {
+  World& w = x.w;
   for (std::size_t i = 0; i < w.bodies.size(); ++i) {
-    BodyPtr b = w.bodies[i];
-    if (!b->ride) continue;
-    const Body* plat = b->ride;
-    b->ride = nullptr;
-    if (b->held || std::abs(plat->vx) <= 0.001) continue;
-    b->x += plat->vx;
-    collideTiles(g, *b, true);
+    Body& b = w.bodies[i];
+    if (b.ride < 0) continue;
+    const Body* plat = w.body(b.ride);
+    b.ride = -1;
+    if (!plat || b.held || std::abs(plat->vx) <= 0.001) continue;
+    b.x += plat->vx;
+    collideTiles(x, b, true);
   }
 }
 

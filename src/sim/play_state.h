@@ -14,10 +14,10 @@ const char* keyName(Key k);
 
 enum class PointerKind { Mouse, Touch };
 
-// The telekinetic hold.
+// The telekinetic hold. Bodies are named by their id in the World.
 struct Grab {
   int pointerId = 0;
-  BodyPtr body;
+  int body = -1;
   double tx = 0, ty = 0;  // target point, world units
   bool touch = false;
   double ox = 0, oy = 0;  // world point where the hold started
@@ -25,12 +25,12 @@ struct Grab {
 };
 // What a press at a point would pick.
 struct Pick {
-  BodyPtr body;
+  int body = -1;
   bool ok = false;     // within reach and in sight
   bool inhib = false;  // blocked by an inhibitor field
 };
 struct OutOfRange {
-  BodyPtr body;
+  int body = -1;
   int until = 0;
   bool inhib = false;
 };
@@ -48,6 +48,7 @@ struct PortalTap {
 };
 
 // Play state that lives outside the World and survives rebuilds where said.
+// A plain value: copy it with its World to try a move and take it back.
 struct PlayState {
   std::array<bool, static_cast<int>(Key::Count)> keysDown{};  // survives rebuilds
   int jumpBuffer = 0;
@@ -60,6 +61,7 @@ struct PlayState {
   int portalColor = 0;
   Point mousePos{-1, -1};  // screen; x = -1 until the mouse moved
   double shake = 0, camX = 0, camY = 0;
+  bool inFinale = false;   // the Subject stands in the open-air zone of the last chamber
 
   bool down(Key k) const { return keysDown[static_cast<int>(k)]; }
   // Shake only ever grows to the strongest kick; the tick lets it decay.
@@ -70,9 +72,9 @@ struct PlayState {
 // The camera starts on the Subject's top-left corner (not its centre): the
 // easing then glides it by half the Subject's size in the first ticks.
 inline void resetCamera(PlayState& p, const World& w) {
-  if (!w.player) return;
-  p.camX = w.player->x;
-  p.camY = w.player->y;
+  if (!w.player()) return;
+  p.camX = w.player()->x;
+  p.camY = w.player()->y;
 }
 
 }  // namespace vt

@@ -4,18 +4,16 @@
 #include <cmath>
 #include <limits>
 
-#include "core/audio_hooks.h"
-#include "core/progress.h"
 #include "core/util.h"
 
 namespace vt {
 namespace {
 
-constexpr const char* kViolet = "rgba(170,140,255,";
+constexpr Rgb kViolet = colours::kViolet;
 
 // The seven colours the player picks the two portal colours from.
-constexpr int kPalette[7][3] = {{95, 211, 232}, {46, 144, 255},  {255, 204, 92}, {244, 114, 208},
-                                {87, 227, 176}, {242, 240, 234}, {92, 84, 240}};
+constexpr Rgb kPalette[7] = {{95, 211, 232}, {46, 144, 255},  {255, 204, 92}, {244, 114, 208},
+                             {87, 227, 176}, {242, 240, 234}, {92, 84, 240}};
 
 int sgn(double v) { return v > 0 ? 1 : (v < 0 ? -1 : 0); }
 
@@ -33,20 +31,21 @@ bool footing(const World& w, int c, int r, int nx, int ny) {
   return takesPortal(w, c, r) && !solidAt(w, c + nx, r + ny);
 }
 
-bool joystickFree(const Game& g) { return !g.play.joy.has_value(); }
+bool joystickFree(const Ctx& x) { return !x.play.joy.has_value(); }
 
 // Left half of the world strip, where a touch steers. Without a view the
 // World itself is the strip.
-bool leftHalf(const Game& g, double sx) {
-  double x = 0, wdt = g.world ? g.world->cols * 40.0 : 0;
-  if (g.simW > 0) {
-    x = g.simX;
-    wdt = g.simW;
-  }
-  return sx - x < 0.5 * wdt;
+bool leftHalf(const Ctx& x, double sx) {
+  double left = 0, wdt = 0;
+  x.strip(left, wdt);
+  return sx - left < 0.5 * wdt;
 }
 
-void startJoystick(Game& g, int id, double sx, double sy) { g.play.joy = Joy{id, sx, sy, sx, sy}; }
+void startJoystick(Ctx& x, int id, double sx, double sy) { x.play.joy = Joy{id, sx, sy, sx, sy}; }
+
+// Reports a step of the portal tutorial (the caller advances it when it is
+// running and stands exactly at `step`).
+void portalTutorialEvent(Ctx& x, int step) { x.emit(EventKind::PortalTutorial, step); }
 
 // A press hits a portal within 20 + tol of its face line and within its span
 // widened by tol.
@@ -89,8 +88,6 @@ bool grillBlocks(const World& w, int c, int r) {
     if (gr.c == c && gr.r == r) return gr.on;
   return false;
 }
-
-bool portalMode(const Game& g) { return g.world && (g.world->portalSet || (g.sandboxActive && g.titlePortal)); }
 
 // --- the shot ------------------------------------------------------------------
 
@@ -141,8 +138,8 @@ std::optional<ShotHit> castShot(const World& w, Point from, double x, double y) 
 }
 
 Point portalMuzzle(const World& w) {
-  if (!w.player) return {};
-  const Body& p = *w.player;
+  if (!w.player()) return {};
+  const Body& p = *w.player();
   return {p.cx() + 4.0 * p.face, p.cy() - 6};
 }
 
@@ -222,66 +219,51 @@ Portal mkPortal(int colour, int c, int r, int nx, int ny, int tick) {
   return p;
 }
 
-std::string portalRgba(const Game& g, int colour) {
-  int idx = colour == 0 ? g.settings.portalCols.first : g.settings.portalCols.second;
-  idx = clamp(idx, 0, 6);
-  const int* rgb = kPalette[idx];
-  return "rgba(" + std::to_string(rgb[0]) + "," + std::to_string(rgb[1]) + "," + std::to_string(rgb[2]) + ",";
+Rgb portalPaletteRgb(int index) { return kPalette[clamp(index, 0, 6)]; }
+
+void burstPortal(Ctx& x, const Portal& p, int count, double speed) {
+  burst(x.w, p.cx, p.cy, count, x.rules.portalRgb[p.color == 0 ? 0 : 1], speed);
 }
 
-void burstPortal(Game& g, const Portal& p, int count, double speed) {
-  if (g.world) burst(*g.world, p.cx, p.cy, count, portalRgba(g, p.color), speed);
-}
-
-void portalTutorialEvent(Game& g, int step) {
-  int& cur = g.settings.portalTutStep;
-  bool running = g.scene == Scene::Play && !g.inTestRun() && g.camps.portals() && g.progress.idx == 0 && cur < 4;
-  if (!running || cur != step) return;
-  cur += 1;
-  if (cur == 4) saveTutorialDone(true, true);
-}
-
-void closePortal(Game& g, int colour) {
-  if (!g.world || colour < 0 || colour > 1) return;
-  auto& slot = g.world->portals[static_cast<std::size_t>(colour)];
+void closePortal(Ctx& x, int colour) {
+  if (colour < 0 || colour > 1) return;
+  auto& slot = x.w.portals[static_cast<std::size_t>(colour)];
   if (!slot) return;
   Portal p = *slot;
   slot.reset();
-  burstPortal(g, p, 12, 4);
-  audio().fx("fizzle");
+  burstPortal(x, p, 12, 4);
+  x.sound("fizzle");
 }
 
-void switchPortalColour(Game& g) {
-  g.play.portalColor = 1 - g.play.portalColor;
-  if (g.world) {
-    Point m = portalMuzzle(*g.world);
-    burst(*g.world, m.x, m.y, 8, portalRgba(g, g.play.portalColor), 3);
-  }
-  audio().fx("grab", 1);
-  portalTutorialEvent(g, 1);
+void switchPortalColour(Ctx& x) {
+  x.play.portalColor = 1 - x.play.portalColor;
+  Point m = portalMuzzle(x.w);
+  burst(x.w, m.x, m.y, 8, x.rules.portalRgb[x.play.portalColor == 0 ? 0 : 1], 3);
+  x.sound("grab", 1);
+  portalTutorialEvent(x, 1);
 }
 
-bool firePortal(Game& g, double x, double y) {
-  if (!g.world || !g.world->player) return false;
-  World& w = *g.world;
+bool firePortal(Ctx& cx, double x, double y) {
+  World& w = cx.w;
+  if (!w.player()) return false;
   Point M = portalMuzzle(w);
   auto s = castShot(w, M, x, y);
   if (!s) return false;
   double len = std::hypot(x - M.x, y - M.y);
   Point H{M.x + (x - M.x) / len * s->dist, M.y + (y - M.y) / len * s->dist};
-  int m = g.play.portalColor;
+  int m = cx.play.portalColor;
   auto& own = w.portals[static_cast<std::size_t>(m)];
   auto trace = [&](bool ok) { w.shot = ShotTrace{M.x, M.y, H.x, H.y, m, ok, w.t}; };
   // Shooting one's own portal closes it.
   if (s->landed && own && own->nx == s->nx && own->ny == s->ny && own->covers(s->c, s->r)) {
     trace(true);
-    closePortal(g, m);
+    closePortal(cx, m);
     return false;
   }
   auto fizzle = [&] {
     trace(false);
-    burst(w, H.x, H.y, 8, s->blocked ? std::string(kViolet) : portalRgba(g, m), 3);
-    audio().fx("fizzle");
+    burst(w, H.x, H.y, 8, s->blocked ? kViolet : cx.rules.portalRgb[m == 0 ? 0 : 1], 3);
+    cx.sound("fizzle");
     return false;
   };
   if (!s->landed || !footing(w, s->c, s->r, s->nx, s->ny)) return fizzle();
@@ -306,12 +288,12 @@ bool firePortal(Game& g, double x, double y) {
     if (!ok) continue;
     own = mkPortal(m, c, r, s->nx, s->ny, w.t);
     trace(true);
-    burstPortal(g, *own, 14, 5);
-    audio().fx("portalShot", m == 1 ? 1 : 0);
-    portalTutorialEvent(g, 0);
-    if (other) portalTutorialEvent(g, 2);
-    g.play.portalColor = 1 - m;
-    portalTutorialEvent(g, 1);
+    burstPortal(cx, *own, 14, 5);
+    cx.sound("portalShot", m == 1 ? 1 : 0);
+    portalTutorialEvent(cx, 0);
+    if (other) portalTutorialEvent(cx, 2);
+    cx.play.portalColor = 1 - m;
+    portalTutorialEvent(cx, 1);
     return true;
   }
   return fizzle();
@@ -319,62 +301,62 @@ bool firePortal(Game& g, double x, double y) {
 
 // --- presses and taps ----------------------------------------------------------------
 
-bool portalPress(Game& g, int id, double sx, double sy, Point p, bool touch) {
-  if (!g.world || !g.world->player) return false;
-  World& w = *g.world;
+bool portalPress(Ctx& x, int id, double sx, double sy, Point p, bool touch) {
+  World& w = x.w;
+  if (!w.player()) return false;
   double tol = touch ? 10 : 2;
-  bool steer = touch && joystickFree(g) && leftHalf(g, sx);
-  int active = g.play.portalColor;
+  bool steer = touch && joystickFree(x) && leftHalf(x, sx);
+  int active = x.play.portalColor;
   const auto& own = w.portals[static_cast<std::size_t>(active)];
   if (own && pressHitsPortal(*own, p, tol)) {
     if (steer) {
-      startJoystick(g, id, sx, sy);
-      g.play.portalTap = PortalTap{id, sx, sy, w.t, std::nullopt, active};
+      startJoystick(x, id, sx, sy);
+      x.play.portalTap = PortalTap{id, sx, sy, w.t, std::nullopt, active};
     } else {
-      closePortal(g, active);
+      closePortal(x, active);
     }
     return true;
   }
   if (auto q = portalAim(w, p.x, p.y, tol, portalMuzzle(w))) {
     if (steer) {
-      startJoystick(g, id, sx, sy);
-      g.play.portalTap = PortalTap{id, sx, sy, w.t, p, std::nullopt};
+      startJoystick(x, id, sx, sy);
+      x.play.portalTap = PortalTap{id, sx, sy, w.t, p, std::nullopt};
     } else {
-      firePortal(g, q->x, q->y);
+      firePortal(x, q->x, q->y);
     }
     return true;
   }
-  const Body& s = *w.player;
+  const Body& s = *w.player();
   double grow = touch ? 14 : 2;
   if (p.x >= s.x - grow && p.x <= s.x + s.w + grow && p.y >= s.y - grow && p.y <= s.y + s.h + grow) {
-    g.play.portalTap = PortalTap{id, sx, sy, w.t, std::nullopt, std::nullopt};
-    if (touch && joystickFree(g)) startJoystick(g, id, sx, sy);
+    x.play.portalTap = PortalTap{id, sx, sy, w.t, std::nullopt, std::nullopt};
+    if (touch && joystickFree(x)) startJoystick(x, id, sx, sy);
     return true;
   }
   return false;
 }
 
-void resolvePortalTap(Game& g) {
-  if (!g.play.portalTap) return;
-  PortalTap tap = *g.play.portalTap;
-  g.play.portalTap.reset();
-  if (!g.world || !g.world->player) return;
-  World& w = *g.world;
+void resolvePortalTap(Ctx& x) {
+  if (!x.play.portalTap) return;
+  PortalTap tap = *x.play.portalTap;
+  x.play.portalTap.reset();
+  World& w = x.w;
+  if (!w.player()) return;
   if (w.t - tap.t > kTapWindow || w.dead || w.winT > 0) return;
   if (tap.close) {
-    closePortal(g, *tap.close);
+    closePortal(x, *tap.close);
   } else if (!tap.at) {
-    switchPortalColour(g);
+    switchPortalColour(x);
   } else if (auto q = portalAim(w, tap.at->x, tap.at->y, 10, portalMuzzle(w))) {
-    firePortal(g, q->x, q->y);
+    firePortal(x, q->x, q->y);
   }
 }
 
 // --- passage -------------------------------------------------------------------------
 
-bool enterPortal(Game& g, Body& b, int c, int r, bool alongX, double v) {
-  if (!g.world || v == 0 || b.kin) return false;
-  World& w = *g.world;
+bool enterPortal(Ctx& x, Body& b, int c, int r, bool alongX, double v) {
+  if (v == 0 || b.kin) return false;
+  World& w = x.w;
   if (!w.portals[0] || !w.portals[1]) return false;
   // The face of the tile that faces the moving body.
   int nx = alongX ? -sgn(v) : 0, ny = alongX ? 0 : -sgn(v);
@@ -388,13 +370,13 @@ bool enterPortal(Game& g, Body& b, int c, int r, bool alongX, double v) {
     double lo = alongX ? p.y0 : p.x0, hi = alongX ? p.y1 : p.x1;
     if (!(mid > lo && mid < hi)) continue;
     Portal entry = p, exit = *w.portals[static_cast<std::size_t>(1 - i)];
-    return teleport(g, b, entry, exit);
+    return teleport(x, b, entry, exit);
   }
   return false;
 }
 
-bool teleport(Game& g, Body& b, const Portal& P, const Portal& Q) {
-  World& w = *g.world;
+bool teleport(Ctx& x, Body& b, const Portal& P, const Portal& Q) {
+  World& w = x.w;
   // Speed into the entry, and what moves along its face.
   double s = -(b.vx * P.nx + b.vy * P.ny);
   double vtx = b.vx + s * P.nx, vty = b.vy + s * P.ny;
@@ -454,29 +436,28 @@ bool teleport(Game& g, Body& b, const Portal& P, const Portal& Q) {
     if (b.vx * side < push) b.vx = side * push;
   }
   b.grounded = false;
-  b.ride = nullptr;
+  b.ride = -1;
   b.tilt = 0;
-  if (b.held) release(g);
+  if (b.held) release(x);
   if (b.isPlayer()) {
     // The view jumps with the Subject and keeps its lag.
-    g.play.camX += b.x - oldX;
-    g.play.camY += b.y - oldY;
-    portalTutorialEvent(g, 3);
+    x.play.camX += b.x - oldX;
+    x.play.camY += b.y - oldY;
+    portalTutorialEvent(x, 3);
   }
   for (auto& slot : w.portals) {
     if (!slot) continue;
     slot->flashT = w.t;
-    burstPortal(g, *slot, 8, 4);
+    burstPortal(x, *slot, 8, 4);
   }
-  audio().fx("portalEnter");
+  x.sound("portalEnter");
   return true;
 }
 
 // --- upkeep ----------------------------------------------------------------------------
 
-void portalUpkeep(Game& g) {
-  if (!g.world) return;
-  World& w = *g.world;
+void portalUpkeep(Ctx& x) {
+  World& w = x.w;
   // A portal whose wall stops taking it, or whose mouth is walled up, goes.
   for (int i = 0; i < 2; ++i) {
     const auto& p = w.portals[static_cast<std::size_t>(i)];
@@ -484,22 +465,22 @@ void portalUpkeep(Game& g) {
     Cell tiles[2];
     coveredTiles(p->c, p->r, p->nx, tiles);
     if (!footing(w, tiles[0].c, tiles[0].r, p->nx, p->ny) || !footing(w, tiles[1].c, tiles[1].r, p->nx, p->ny))
-      closePortal(g, i);
+      closePortal(x, i);
   }
   // Crossing a grill that is on wipes both portals.
-  if (!w.player || (!w.portals[0] && !w.portals[1])) return;
-  const Body& s = *w.player;
+  if (!w.player() || (!w.portals[0] && !w.portals[1])) return;
+  const Body& s = *w.player();
   for (const Grill& gr : w.grills) {
     if (!gr.on) continue;
     double x0 = 40.0 * gr.c + 14, x1 = 40.0 * gr.c + 26, y0 = 40.0 * gr.r, y1 = y0 + 40;
     if (!(s.x < x1 && s.x + s.w > x0 && s.y < y1 && s.y + s.h > y0)) continue;
     for (auto& slot : w.portals) {
       if (!slot) continue;
-      burstPortal(g, *slot, 12, 4);
+      burstPortal(x, *slot, 12, 4);
       slot.reset();
     }
     burst(w, s.cx(), s.cy(), 10, kViolet, 4);
-    audio().fx("fizzle");
+    x.sound("fizzle");
     return;
   }
 }

@@ -24,8 +24,6 @@ struct ShotHit {
   bool blocked = false;  // stopped by a grill that is on
 };
 
-// The portal campaign, or the title sandbox in its portal layout.
-bool portalMode(const Game& g);
 bool takesPortal(const World& w, int c, int r);
 // A tile a press may aim a portal at (also when it does not take one now).
 bool aimableSurface(const World& w, int c, int r);
@@ -39,21 +37,15 @@ Point portalMuzzle(const World& w);
 // Turns a press near a portal surface into the point a shot should aim at.
 std::optional<Point> portalAim(const World& w, double x, double y, double tol, Point muzzle);
 // Fires the active colour toward (x, y); true when a portal was placed.
-bool firePortal(Game& g, double x, double y);
+bool firePortal(Ctx& x, double tx, double ty);
 Portal mkPortal(int colour, int c, int r, int nx, int ny, int tick);
-void closePortal(Game& g, int colour);
-void switchPortalColour(Game& g);
+void closePortal(Ctx& x, int colour);
+void switchPortalColour(Ctx& x);
 // Moves b out of Q after it ran into P. False (and b untouched) when the
 // exit has no room.
-bool teleport(Game& g, Body& b, const Portal& P, const Portal& Q);
+bool teleport(Ctx& x, Body& b, const Portal& P, const Portal& Q);
 
-// The rgba prefix of a portal colour ("rgba(244,114,208,"), from the
-// player's chosen pair.
-std::string portalRgba(const Game& g, int colour);
 // Scatters a portal into `count` particles of its colour.
-void burstPortal(Game& g, const Portal& p, int count, double speed);
-// Reports a step of the portal tutorial: the step advances when the
-// tutorial is running and stands exactly at `step`.
-void portalTutorialEvent(Game& g, int step);
+void burstPortal(Ctx& x, const Portal& p, int count, double speed);
 
 }  // namespace vt

@@ -240,24 +240,4 @@ ProbeReport probeChamber(const ChamberDef& def, const std::string& campaign, int
   return rep;
 }
 
-bool stepChamber(const ChamberDef& def, const std::string& campaign, int number, const std::string& plan) {
-  return ProbeSim::planWins(unwired(def), campaign, number, plan);
-}
-
-std::vector<std::string> spareBodies(const ChamberDef& def, const std::string& campaign, int number,
-                                     const std::string& plan) {
-  std::vector<std::string> out;
-  for (int r = 0; r < def.rows(); ++r)
-    for (int c = 0; c < def.cols(); ++c) {
-      const char ch = def.cell(c, r);
-      const char* kind = ch == 'c' ? "cube" : ch == 'C' ? "heavy cube" : ch == 'm' ? "mirror" : ch == 'T' ? "sentinel" : nullptr;
-      if (!kind) continue;
-      ChamberDef without = def;
-      without.map[r][c] = '.';
-      if (ProbeSim::planWins(without, campaign, number, plan))
-        out.push_back(std::string(kind) + " at column " + std::to_string(c) + ", row " + std::to_string(r));
-    }
-  return out;
-}
-
 }  // namespace vt

@@ -49,14 +49,8 @@ ChamberDef unwired(const ChamberDef& def);
 // bodies grows along the campaign; portal chambers play in portal mode).
 ProbeReport probeChamber(const ChamberDef& def, const std::string& campaign, int number, const ProbeOptions& o = {});
 
-// True when `plan` wins the chamber with its wiring taken out: a chamber of
-// steps, whose idea the carry stage would only rediscover.
-bool stepChamber(const ChamberDef& def, const std::string& campaign, int number, const std::string& plan);
-
-// The loose bodies (cubes, heavy cubes, mirrors, sentinels) whose removal
-// leaves the shipped solution `plan` still winning: spares, as far as the
-// designer's own route goes. Each entry names the body and its cell.
-std::vector<std::string> spareBodies(const ChamberDef& def, const std::string& campaign, int number,
-                                     const std::string& plan);
+// Whether the shipped plan wins with the wiring taken out (a chamber of
+// steps) and which bodies it can spare are plans replayed through the game:
+// stepChamber and spareBodies in app/checks.h.
 
 }  // namespace vt

@@ -1,6 +1,7 @@
 #pragma once
 // The search's view of a chamber in play: a copyable snapshot that takes
-// keys and steps one tick at a time through the real simulation.
+// keys and steps one tick at a time through the real simulation (a Sim,
+// sim/run.h; copying one copies its World).
 #include <memory>
 #include <optional>
 #include <string>
@@ -25,8 +26,6 @@ class ProbeSim {
   };
 
   static std::optional<ProbeSim> make(const ChamberDef& def, const std::string& campaign, int number);
-  // Replays `plan` in a fresh game on `def`; true when it reaches the exit.
-  static bool planWins(const ChamberDef& def, const std::string& campaign, int number, const std::string& plan);
 
   ProbeSim(const ProbeSim& o);
   ProbeSim& operator=(const ProbeSim& o);

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "core/audio_hooks.h"
 #include "core/util.h"
 #include "sim/sim.h"
 
@@ -28,36 +27,33 @@ bool inhibitedAt(const World& w, double x, double y) {
 
 double smoothstep(double u) { return u * u * (3 - 2 * u); }
 
-int grabDistance(const Game& g) { return clamp(g.settings.grabAmt, 1, 3); }
+int grabDistance(const Rules& r) { return clamp(r.grabAmt, 1, 3); }
 
 }  // namespace
 
-double liftFactor(const Game& g) { return 1 + 0.6 * clamp((g.progress.idx - 7) / 92.0, 0.0, 1.0); }
-
-double liftMass(const Game& g, const Body& b) {
-  if (b.type == BodyType::Heavy || b.type == BodyType::Turret) return b.mass * liftFactor(g);
+double liftMass(const Rules& r, const Body& b) {
+  if (b.type == BodyType::Heavy || b.type == BodyType::Turret) return b.mass * r.liftFactor;
   return b.mass;
 }
 
-std::optional<Pick> pickAny(const Game& g, double x, double y, bool touch) {
-  if (!g.world || !std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
-  const World& w = *g.world;
+std::optional<Pick> pickAny(const World& w, double x, double y, bool touch) {
+  if (!std::isfinite(x) || !std::isfinite(y)) return std::nullopt;
   const double m = touch ? 20 : 6;
-  BodyPtr best;
+  const Body* best = nullptr;
   double bestD = 0;
-  for (const BodyPtr& b : w.bodies) {
-    if (b->isPlayer() || b->kin) continue;
-    if (x < b->x - m || x > b->x + b->w + m || y < b->y - m || y > b->y + b->h + m) continue;
-    double d = dist(b->cx(), b->cy(), x, y);
+  for (const Body& b : w.bodies) {
+    if (b.isPlayer() || b.kin) continue;
+    if (x < b.x - m || x > b.x + b.w + m || y < b.y - m || y > b.y + b.h + m) continue;
+    double d = dist(b.cx(), b.cy(), x, y);
     if (!best || d < bestD) {  // on a tie the earlier body stays
-      best = b;
+      best = &b;
       bestD = d;
     }
   }
   if (!best) return std::nullopt;
   Pick p;
-  p.body = best;
-  const Body* s = w.player.get();
+  p.body = best->id;
+  const Body* s = w.player();
   if (!s) return p;  // no Subject to reach with: never ok
   p.inhib = inhibitedAt(w, best->cx(), best->cy()) || inhibitedAt(w, s->cx(), s->cy());
   p.ok = dist(best->cx(), best->cy(), s->cx(), s->cy()) <= kPickRange &&
@@ -65,39 +61,40 @@ std::optional<Pick> pickAny(const Game& g, double x, double y, bool touch) {
   return p;
 }
 
-void startHold(Game& g, int pointerId, const Pick& pick, double x, double y, bool touch) {
-  if (!g.world || !pick.body) return;
+void startHold(Ctx& x, int pointerId, const Pick& pick, double px, double py, bool touch) {
+  Body* b = x.w.body(pick.body);
+  if (!b) return;
   if (!pick.ok) {
-    g.play.outOfRange = OutOfRange{pick.body, g.world->t + 75, pick.inhib};
+    x.play.outOfRange = OutOfRange{pick.body, x.w.t + 75, pick.inhib};
     return;
   }
-  if (g.play.grab) return;  // one hold at a time
+  if (x.play.grab) return;  // one hold at a time
   Grab gr;
   gr.pointerId = pointerId;
   gr.body = pick.body;
-  gr.tx = gr.ox = x;
-  gr.ty = gr.oy = y;
+  gr.tx = gr.ox = px;
+  gr.ty = gr.oy = py;
   gr.touch = touch;
   gr.k = 0;
-  g.play.grab = gr;
-  pick.body->held = true;
-  pick.body->stuck = 0;
-  audio().fx("grab");
-  g.play.grabStart = Point{pick.body->cx(), pick.body->cy()};
+  x.play.grab = gr;
+  b->held = true;
+  b->stuck = 0;
+  x.sound("grab");
+  x.play.grabStart = Point{b->cx(), b->cy()};
 }
 
-double dragEase(const Game& g, double d) {
-  return smoothstep(clamp(d / std::max(1.0, grabDistance(g) * 40.0), 0.0, 1.0));
+double dragEase(const Rules& r, double d) {
+  return smoothstep(clamp(d / std::max(1.0, grabDistance(r) * 40.0), 0.0, 1.0));
 }
 
-Point grabOffset(const Game& g, Point p) {
-  const auto& gr = g.play.grab;
-  int dir = g.settings.grabDir;
+Point grabOffset(const Ctx& x, Point p) {
+  const auto& gr = x.play.grab;
+  int dir = x.rules.grabDir;
   if (!gr || !gr->touch || dir <= 0 || dir > 4 || gr->k == 0) return p;
   double ux = 0, uy = -1;  // straight up
   if (dir == 2) uy = 1;
-  if ((dir == 3 || dir == 4) && g.world && g.world->player) {
-    const Body& s = *g.world->player;
+  if ((dir == 3 || dir == 4) && x.w.player()) {
+    const Body& s = *x.w.player();
     double dx = s.cx() - p.x, dy = s.cy() - p.y, d = std::hypot(dx, dy);
     if (d > 1) {
       double sign = dir == 3 ? 1 : -1;
@@ -105,25 +102,27 @@ Point grabOffset(const Game& g, Point p) {
       uy = sign * dy / d;
     }
   }
-  double len = grabDistance(g) * 40.0 * gr->k;
+  double len = grabDistance(x.rules) * 40.0 * gr->k;
   return Point{p.x + ux * len, p.y + uy * len};
 }
 
-void moveHoldTarget(Game& g, Point p) {
-  if (!g.play.grab || !std::isfinite(p.x) || !std::isfinite(p.y)) return;
-  Grab& gr = *g.play.grab;
-  gr.k = std::max(gr.k, dragEase(g, dist(gr.ox, gr.oy, p.x, p.y)));
-  Point t = grabOffset(g, p);
+void moveHoldTarget(Ctx& x, Point p) {
+  if (!x.play.grab || !std::isfinite(p.x) || !std::isfinite(p.y)) return;
+  Grab& gr = *x.play.grab;
+  gr.k = std::max(gr.k, dragEase(x.rules, dist(gr.ox, gr.oy, p.x, p.y)));
+  Point t = grabOffset(x, p);
   gr.tx = t.x;
   gr.ty = t.y;
 }
 
-void tkSpring(Game& g) {
-  if (!g.play.grab || !g.world || !g.world->player) return;
-  World& w = *g.world;
-  Grab& gr = *g.play.grab;
-  Body& b = *gr.body;
-  const Body& s = *w.player;
+void tkSpring(Ctx& x) {
+  World& w = x.w;
+  if (!x.play.grab || !w.player()) return;
+  Grab& gr = *x.play.grab;
+  Body* held = w.body(gr.body);
+  if (!held) return;
+  Body& b = *held;
+  const Body& s = *w.player();
   const double sx = s.cx(), sy = s.cy();
   const double cx = b.cx(), cy = b.cy();
   // The target stays within the hold radius around the Subject.
@@ -134,7 +133,7 @@ void tkSpring(Game& g) {
     ty = sy + (ty - sy) * kHoldRadius / reach;
   }
   double dx = tx - cx, dy = ty - cy;
-  double h = liftMass(g, b);
+  double h = liftMass(x.rules, b);
   double f = h / b.mass;
   double k = 0.3 * std::pow(1 / f, 1.5);
   double wx = dx * k, wy = dy * k;
@@ -155,21 +154,22 @@ void tkSpring(Game& g) {
     b.vx = wx;
     b.vy = wy;
   }
-  if (dist(cx, cy, g.play.grabStart.x, g.play.grabStart.y) > 60) tutorialEvent(g, 2);
+  if (dist(cx, cy, x.play.grabStart.x, x.play.grabStart.y) > 60) x.emit(EventKind::Tutorial, 2);
   b.stuck = std::hypot(dx, dy) > 100 && carried < 1.2 ? b.stuck + 1 : 0;
   if (b.stuck > 30 || dist(cx, cy, sx, sy) > kBreakDistance) {
-    release(g);
+    release(x);
   } else if (inhibitedAt(w, cx, cy) || inhibitedAt(w, sx, sy)) {
-    release(g);
-    burst(w, cx, cy, 8, "rgba(255,150,170,", 4);
-    audio().fx("fizzle");
+    release(x);
+    burst(w, cx, cy, 8, colours::kPink, 4);
+    x.sound("fizzle");
   }
 }
 
-void release(Game& g) {
-  if (!g.play.grab) return;
-  BodyPtr b = g.play.grab->body;
-  g.play.grab.reset();
+void release(Ctx& x) {
+  if (!x.play.grab) return;
+  int id = x.play.grab->body;
+  x.play.grab.reset();
+  Body* b = x.w.body(id);
   if (!b) return;
   b->held = false;
   double s = std::hypot(b->vx, b->vy);
@@ -178,17 +178,18 @@ void release(Game& g) {
     b->vx *= cap / s;
     b->vy *= cap / s;
   }
-  audio().fx("release", std::min(s, cap));
+  x.sound("release", std::min(s, cap));
 }
 
-void hoverUpdate(Game& g) {
-  if (g.coarse || g.play.mousePos.x == -1) return;
-  if (g.play.grab) {
-    g.play.hover.reset();
+void hoverUpdate(Ctx& x) {
+  PlayState& ps = x.play;
+  if (x.rules.coarse || ps.mousePos.x == -1) return;
+  if (ps.grab) {
+    ps.hover.reset();
     return;
   }
-  Point p = g.screenToWorld ? g.screenToWorld(g.play.mousePos.x, g.play.mousePos.y) : g.play.mousePos;
-  g.play.hover = pickAny(g, p.x, p.y, false);
+  Point p = x.screen.world(ps.mousePos.x, ps.mousePos.y);
+  ps.hover = pickAny(x.w, p.x, p.y, false);
 }
 
 }  // namespace vt

@@ -33,7 +33,7 @@ bool portalTutorialActive(const Game& g) {
 }
 
 bool hintVisible(const Game& g) {
-  if (!g.world || !g.world->first || g.world->L.hint.empty() || g.world->hintClosed) return false;
+  if (!g.world || !g.world->first || g.world->L->hint.empty() || g.world->hintClosed) return false;
   return !mainTutorialActive(g) && !portalTutorialActive(g);
 }
 
@@ -139,8 +139,8 @@ void drawCard(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m, double anchor)
     double rw = (ix + fi - nx) * easeOut((t - 6) / 26);
     gfx::fillRect(cr, nx, ly + 12, rw, 3, white());
     double room = ix + fi - nx;
-    double ns = fitSize(w.L.name, 22, room, 13);
-    drawUiText(cr, ellipsize(w.L.name, ns, room), nx, ly + 36, ns, white());
+    double ns = fitSize(w.L->name, 22, room, 13);
+    drawUiText(cr, ellipsize(w.L->name, ns, room), nx, ly + 36, ns, white());
     double by = iy + b + 14;
     strokeRound(cr, ix, by, fi, 12, 4, 2, white());
     double frac = n > 0 ? static_cast<double>(c) / n : 0;
@@ -170,7 +170,7 @@ void drawCard(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m, double anchor)
 }
 
 void drawVoice(cairo_t* cr, const World& w, double W, double anchor, int e) {
-  const std::string& v = w.L.voice;
+  const std::string& v = w.L->voice;
   std::size_t len = utf8Length(v);
   std::size_t shown = voiceChars(len, e);
   double op = e < 12 ? e / 12.0 : e > 430 ? (480 - e) / 50.0 : 1;
@@ -198,7 +198,7 @@ void drawVoice(cairo_t* cr, const World& w, double W, double anchor, int e) {
 void drawHint(cairo_t* cr, World& w, double W, double anchor, int e) {
   double op = e < 150 ? (e - 110) / 40.0 : e > 620 ? (680 - e) / 60.0 : 1;
   double drop = 8 * (1 - std::min(1.0, 1.5 * op));
-  const std::string& h = w.L.hint;
+  const std::string& h = w.L->hint;
   double size = fitSize(h, 13, W - 124, 9, 400);
   double tw = measureUiText(h, size, 400);
   double bw = 44 + tw + 14 + 24 + 5;
@@ -251,11 +251,11 @@ void drawMainTutorial(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m, double
         keyCap(cr, W / 2 - 90, capsY(anchor), 180, translate("SPAZIO"), toggle, pc);
       }
     } else if (step == 2 && !g.play.grab) {
-      for (const BodyPtr& b : w.bodies) {
-        if (b->type != BodyType::Cube) continue;
+      for (const Body& b : w.bodies) {
+        if (b.type != BodyType::Cube) continue;
         gfx::View v = gfx::view(g, m);
-        Point c = gfx::worldToScreen(g, m, b->cx(), b->y + b->h / 2);
-        double r = 0.9 * std::max(b->w, b->h) * v.s * k;
+        Point c = gfx::worldToScreen(g, m, b.cx(), b.y + b.h / 2);
+        double r = 0.9 * std::max(b.w, b.h) * v.s * k;
         dashedCircle(cr, c.x, c.y, r, pc, w.t);
         drawUiText(cr, translate("PRENDI"), c.x, c.y - r - 12, 12, pc, Align::Center);
         break;
@@ -283,15 +283,16 @@ void drawPortalTutorial(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m, doub
   Rgba pc = telekinesisColour(g);
   int step = g.settings.portalTutStep;
   std::optional<Point> target;
-  const auto& guide = w.L.guide;
+  const auto& guide = w.L->guide;
   if (step == 0 && !guide.empty()) target = Point{guide[0].first * 40.0 + 20, guide[0].second * 40.0 + 20};
-  if (step == 1 && w.player) target = Point{w.player->cx(), w.player->y + w.player->h / 2};
+  const Body* me = w.player();
+  if (step == 1 && me) target = Point{me->cx(), me->y + me->h / 2};
   if (step == 2 && guide.size() > 1) target = Point{guide[1].first * 40.0 + 20, guide[1].second * 40.0 + 20};
-  if (step == 3 && w.player) {
+  if (step == 3 && me) {
     double best = 1e18;
     for (const auto& p : w.portals)
       if (p) {
-        double d = std::hypot(p->cx - w.player->cx(), p->cy - w.player->y);
+        double d = std::hypot(p->cx - me->cx(), p->cy - me->y);
         if (d < best) {
           best = d;
           target = Point{p->cx, p->cy};
@@ -363,7 +364,7 @@ void drawHudLayer(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
   if (w.t < end) drawCard(cr, g, m, anchor);
   // 4.
   int e = w.t - end;
-  if (w.first && !w.L.voice.empty() && e > 0 && e < 480) drawVoice(cr, w, W, anchor, e);
+  if (w.first && !w.L->voice.empty() && e > 0 && e < 480) drawVoice(cr, w, W, anchor, e);
   if (hintVisible(g) && e > 110 && e < 680) drawHint(cr, w, W, anchor, e);
   // 5.
   if (g.play.joy) {

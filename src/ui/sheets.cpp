@@ -38,9 +38,9 @@ void drawPauseSheet(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
   double S = std::min(420.0, W - 40) + 40, I = S - 40;
   const World* w = g.world.get();
   std::vector<std::string> voice, hint;
-  if (w && !w->L.voice.empty()) voice = wrapText(w->L.voice, 13, 400, I - 70);
-  if (w && !w->L.hint.empty() && !mainTutorialActive(g) && !portalTutorialActive(g)) {
-    hint = wrapText(w->L.hint, 12, 400, I - 70);
+  if (w && !w->L->voice.empty()) voice = wrapText(w->L->voice, 13, 400, I - 70);
+  if (w && !w->L->hint.empty() && !mainTutorialActive(g) && !portalTutorialActive(g)) {
+    hint = wrapText(w->L->hint, 12, 400, I - 70);
     if (hint.size() > 3) hint.resize(3);
   }
   double V = voice.empty() ? -14 : std::max(48.0, 14 + voice.size() * 1.25 * 13 + 12);
@@ -62,7 +62,7 @@ void drawPauseSheet(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
     std::size_t i = static_cast<std::size_t>(g.progress.idx);
     long long best = i < g.progress.bestPer.size() ? g.progress.bestPer[i] : 0;
     if (best > 0) {
-      int r = rating(best, w->L.par.value_or(0));
+      int r = rating(best, w->L->par.value_or(0));
       stars(cr, cx + I - 18, cy + 10, 11, r, white(), white(0.2));
       drawUiText(cr, translate("MIGLIOR TEMPO ") + minutesSeconds(best), cx + I - 40, cy + 10, 11, white(0.6),
                  Align::Right);
@@ -71,8 +71,8 @@ void drawPauseSheet(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
   gfx::fillRect(cr, lx, cy + 22, cx + I - lx, 3, white());
   if (w) {
     double room = cx + I - lx;
-    double ns = fitSize(w->L.name, 18, room, 12);
-    drawUiText(cr, ellipsize(w->L.name, ns, room), lx, cy + 42, ns, white());
+    double ns = fitSize(w->L->name, 18, room, 12);
+    drawUiText(cr, ellipsize(w->L->name, ns, room), lx, cy + 42, ns, white());
   }
   cy += 76;
   if (!voice.empty()) {

@@ -8,9 +8,10 @@
 
 #include "app/game.h"
 #include "chambers/campaigns.h"
+#include "app/checks.h"
 #include "chambers/validate.h"
 #include "sim/sim.h"
-#include "sim/solution.h"
+#include "app/solution.h"
 
 namespace vt {
 namespace {

@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "app/game.h"
+#include "app/checks.h"
 #include "chambers/validate.h"
 #include "sim/probe.h"
-#include "sim/solution.h"
+#include "app/solution.h"
 
 namespace vt {
 namespace {

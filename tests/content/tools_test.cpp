@@ -11,8 +11,9 @@
 #include <unistd.h>
 
 #include "app/game.h"
+#include "app/checks.h"
 #include "chambers/validate.h"
-#include "sim/solution.h"
+#include "app/solution.h"
 
 namespace vt {
 namespace {

@@ -47,7 +47,7 @@ testing::Image deathFrame(World& w, const std::optional<DeathFx>& fx, int deadT)
     f.deadT = deadT;
     f.deathFx = fx;
     f.world = &w;
-    gfx::drawSubject(cr, *w.player, f);
+    gfx::drawSubject(cr, *w.player(), f);
   });
   return std::move(cv.img);
 }
@@ -78,7 +78,7 @@ TEST(LivingDeaths, EachCauseThrowsItsBurstAndReturnsItsKick) {
     testing::playMap(g, kRoom);
     World& w = *g.world;
     w.parts.clear();
-    EXPECT_EQ(deathBurst(w, recordFor(*w.player, c.cause)), c.kick);
+    EXPECT_EQ(deathBurst(w, recordFor(*w.player(), c.cause)), c.kick);
     ASSERT_EQ(w.parts.size(), c.particles);
     for (const Particle& p : w.parts) {
       // Death particles live at most 58 ticks and fade over all of it.
@@ -93,9 +93,9 @@ TEST(LivingDeaths, DyingThroughTheHazardRoutineThrowsTheBurstOnce) {
   testing::playMap(g, kRoom);
   World& w = *g.world;
   w.parts.clear();
-  die(g, "acid", w.player->cx(), w.player->y + w.player->h, 0, 1);
+  die(SimCall(g), "acid", w.player()->cx(), w.player()->y + w.player()->h, 0, 1);
   EXPECT_EQ(w.parts.size(), 36u);
-  die(g, "beam", w.player->x, w.player->cy(), 1, 0);  // already dead: nothing more
+  die(SimCall(g), "beam", w.player()->x, w.player()->cy(), 1, 0);  // already dead: nothing more
   EXPECT_EQ(w.parts.size(), 36u);
   EXPECT_EQ(w.deathFx->cause, "acid");
 }
@@ -105,7 +105,7 @@ TEST(LivingDeaths, TurretSparksPassTheirHitPointsWhenEachHitLands) {
   testing::playMap(g, kRoom);
   World& w = *g.world;
   w.parts.clear();
-  const Body& p = *w.player;
+  const Body& p = *w.player();
   DeathFx fx = recordFor(p, "turret");
   deathBurst(w, fx);
   ASSERT_EQ(w.parts.size(), 23u);
@@ -142,18 +142,19 @@ TEST(LivingDeaths, ADoorIsCaughtOnlyWhenItClosesOnTheSubject) {
     testing::playMap(g, kRoom);
     World& w = *g.world;
     w.doors['A'].open = c.open;
-    w.player->x = 5 * 40 + 8 + c.shift;
-    DeathFx fx = recordFor(*w.player, "door");
+    w.player()->x = 5 * 40 + 8 + c.shift;
+    DeathFx fx = recordFor(*w.player(), "door");
     deathBurst(w, fx);
-    bool caught = memoryFor(doorMemory(), &w, fx) && doorMemory().door.has_value();
+    const DeathMemory* mem = memoryFor(&w, fx);
+    bool caught = mem && mem->door.has_value();
     EXPECT_EQ(caught, c.caught);
     if (caught) {
-      EXPECT_EQ(doorMemory().door->open, c.open);
+      EXPECT_EQ(mem->door->open, c.open);
     }
     // The memory belongs to this death only.
     DeathFx other = fx;
     other.x += 1;
-    EXPECT_FALSE(memoryFor(doorMemory(), &w, other));
+    EXPECT_FALSE(memoryFor(&w, other));
   }
 }
 
@@ -163,8 +164,8 @@ TEST(LivingDeaths, EveryCauseRunsFortyEightTicksThenHoldsItsLastFrame) {
     Game g;
     testing::playMap(g, kRoom);
     World& w = *g.world;
-    DeathFx fx = recordFor(*w.player, cause);
-    die(g, cause, fx.x, fx.y, fx.dx, fx.dy);
+    DeathFx fx = recordFor(*w.player(), cause);
+    die(SimCall(g), cause, fx.x, fx.y, fx.dx, fx.dy);
     testing::Image at48 = deathFrame(w, w.deathFx, 48), later = deathFrame(w, w.deathFx, 170);
     EXPECT_TRUE(testing::sameImage(at48, later));
     // ... and it did move on the way there.
@@ -180,8 +181,8 @@ TEST(LivingDeaths, WithoutARecordTheSubjectIsShotFromTheFront) {
       Game g;
       testing::playMap(g, kRoom);
       World& w = *g.world;
-      w.player->face = face;
-      const Body& p = *w.player;
+      w.player()->face = face;
+      const Body& p = *w.player();
       DeathFx front{"shot", p.cx(), p.y + p.h - 20, static_cast<double>(face), 0};
       testing::Image none = deathFrame(w, std::nullopt, t), shot = deathFrame(w, front, t);
       EXPECT_TRUE(testing::sameImage(none, shot));
@@ -199,7 +200,7 @@ TEST(LivingDeaths, BurntAndDissolvedFiguresAreGoneByTheEnd) {
     Game g;
     testing::playMap(g, kRoom);
     World& w = *g.world;
-    DeathFx fx = recordFor(*w.player, cause);
+    DeathFx fx = recordFor(*w.player(), cause);
     EXPECT_GT(figurePixels(deathFrame(w, fx, 12)), 100);
     EXPECT_EQ(figurePixels(deathFrame(w, fx, 44)), 0);
   }
@@ -209,7 +210,7 @@ TEST(LivingDeaths, AFallingBodyHidesAllButASliverOfItsOwnVictim) {
   Game g;
   testing::playMap(g, kRoom);
   World& w = *g.world;
-  const Body& p = *w.player;
+  const Body p = *w.player();  // a copy: the list changes below
   DeathFx fx = recordFor(p, "object");
   // Figure pixels under the falling body's column, above the floor's sliver
   // (the canvas is at 2 pixels a unit).
@@ -225,14 +226,14 @@ TEST(LivingDeaths, AFallingBodyHidesAllButASliverOfItsOwnVictim) {
   deathBurst(w, fx);
   testing::Image whole = deathFrame(w, fx, 30);
   // A cube falling fast onto the Subject is remembered as the crusher.
-  BodyPtr cube = mk(BodyType::Cube, 3, 4);
-  cube->x = p.cx() - 18;
-  cube->y = p.y - 10;
-  cube->vy = 14;
+  Body cube = mk(w, BodyType::Cube, 3, 4);
+  cube.x = p.cx() - 18;
+  cube.y = p.y - 10;
+  cube.vy = 14;
   w.bodies.insert(w.bodies.begin(), cube);
   deathBurst(w, fx);
-  ASSERT_TRUE(memoryFor(crusherMemory(), &w, fx));
-  ASSERT_TRUE(crusherMemory().crusher);
+  ASSERT_TRUE(memoryFor(&w, fx));
+  ASSERT_TRUE(memoryFor(&w, fx)->crusher);
   testing::Image hidden = deathFrame(w, fx, 30);
   EXPECT_GT(underBody(whole), 50);
   EXPECT_EQ(underBody(hidden), 0);
@@ -249,8 +250,8 @@ TEST(LivingDeaths, ACaughtDoorClosesItsLeavesOnTheFigure) {
     testing::playMap(g, kRoom);
     World& w = *g.world;
     w.doors['A'].open = caught ? 0.75 : 0.95;
-    w.player->x = 5 * 40 + 8;
-    DeathFx fx = recordFor(*w.player, "door");
+    w.player()->x = 5 * 40 + 8;
+    DeathFx fx = recordFor(*w.player(), "door");
     deathBurst(w, fx);
     testing::Image img = deathFrame(w, fx, 12);
     long long n = 0;

@@ -149,7 +149,7 @@ testing::Image drawSubjectOf(const std::function<void(Game&)>& setUp) {
     ctx.w = &w;
     ctx.vis = {0, w.cols - 1, 0, w.rows - 1};
     ctx.t = w.t;
-    gfx::drawBody(ctx, *w.player);
+    gfx::drawBody(ctx, *w.player());
   });
   return std::move(cv.img);
 }
@@ -163,27 +163,27 @@ TEST(LivingFigure, TheSameWorldAndTickDrawTheSameFigure) {
       {"running",
        [](Game& g) {
          g.world->t = 12;
-         g.world->player->vx = 3.5;
-         g.world->player->anim = 2.2;
+         g.world->player()->vx = 3.5;
+         g.world->player()->anim = 2.2;
        }},
       {"falling",
        [](Game& g) {
-         g.world->player->grounded = false;
-         g.world->player->vy = 5;
+         g.world->player()->grounded = false;
+         g.world->player()->vy = 5;
        }},
       {"holding",
        [](Game& g) {
-         for (const BodyPtr& b : g.world->bodies)
-           if (b->type == BodyType::Cube) {
-             b->held = true;
-             b->y -= 50;
-             g.play.grab = Grab{1, b, b->cx(), b->cy()};
+         for (Body& b : g.world->bodies)
+           if (b.type == BodyType::Cube) {
+             b.held = true;
+             b.y -= 50;
+             g.play.grab = Grab{1, b.id, b.cx(), b.cy()};
            }
        }},
-      {"burnt", [](Game& g) { die(g, "beam", g.world->player->x, g.world->player->cy(), 1, 0); g.world->deadT = 17; }},
-      {"cut", [](Game& g) { die(g, "sweep", g.world->player->cx(), g.world->player->cy(), 0.8, 0.6); g.world->deadT = 30; }},
-      {"impaled", [](Game& g) { die(g, "spikes", g.world->player->cx(), 160, 0, 1); g.world->deadT = 25; }},
-      {"crushed", [](Game& g) { die(g, "platform", g.world->player->cx(), 120, 0, 1); g.world->deadT = 9; }},
+      {"burnt", [](Game& g) { die(SimCall(g), "beam", g.world->player()->x, g.world->player()->cy(), 1, 0); g.world->deadT = 17; }},
+      {"cut", [](Game& g) { die(SimCall(g), "sweep", g.world->player()->cx(), g.world->player()->cy(), 0.8, 0.6); g.world->deadT = 30; }},
+      {"impaled", [](Game& g) { die(SimCall(g), "spikes", g.world->player()->cx(), 160, 0, 1); g.world->deadT = 25; }},
+      {"crushed", [](Game& g) { die(SimCall(g), "platform", g.world->player()->cx(), 120, 0, 1); g.world->deadT = 9; }},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

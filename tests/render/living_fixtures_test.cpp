@@ -23,9 +23,9 @@ const std::vector<std::string> kRoom = {
     "##########",  //
 };
 
-BodyPtr firstOf(World& w, BodyType t) {
-  for (const BodyPtr& b : w.bodies)
-    if (b->type == t) return b;
+Body* firstOf(World& w, BodyType t) {
+  for (Body& b : w.bodies)
+    if (b.type == t) return &b;
   return nullptr;
 }
 
@@ -75,10 +75,10 @@ TEST(LivingFixtures, HeldBodyRingIsInThePowerColour) {
     g.play.portalColor = c.next;
     World& w = *g.world;
     w.t = 0;
-    BodyPtr cube = firstOf(w, BodyType::Cube);
+    Body* cube = firstOf(w, BodyType::Cube);
     cube->y -= 60;
     cube->held = true;
-    g.play.grab = Grab{1, cube, cube->cx(), cube->cy()};
+    g.play.grab = Grab{1, cube->id, cube->cx(), cube->cy()};
     Canvas cv(w.cols * 40, w.rows * 40);
     cv.layer(g, gfx::drawTelekinesis);
     // Radius 0.8 x 36 at tick 0, on the side away from the tether.
@@ -125,8 +125,8 @@ TEST(LivingFixtures, OutOfRangeNoticeHoldsItsFrameUntilItExpires) {
     testing::playMap(g, kRoom);
     World& w = *g.world;
     w.t = 50;
-    BodyPtr cube = firstOf(w, BodyType::Cube);
-    g.play.outOfRange = OutOfRange{cube, w.t + c.untilAfter, c.inhib};
+    Body* cube = firstOf(w, BodyType::Cube);
+    g.play.outOfRange = OutOfRange{cube->id, w.t + c.untilAfter, c.inhib};
     Canvas cv(w.cols * 40, w.rows * 40);
     cv.layer(g, gfx::drawTelekinesis);
     // The dashed frame's first dash starts at its top-left corner.
@@ -187,7 +187,7 @@ TEST(LivingFixtures, ParticleFadesOverItsLastFadeTicks) {
     p.y = 60;
     p.life = c.life;
     p.fade = c.fade;
-    p.col = "rgba(255,255,255,";
+    p.col = Rgb{255, 255, 255};
     p.s = 10;
     w.parts.push_back(p);
     Canvas cv(w.cols * 40, w.rows * 40);
@@ -200,7 +200,7 @@ TEST(LivingFixtures, MovingPlatformLeavesOneDropletPerEvenTickHoweverOftenDrawn)
   Game g;
   testing::playMap(g, {"#######", "#.....#", "#..H..#", "#.....#", "#P....#", "#######"});
   World& w = *g.world;
-  BodyPtr plat = firstOf(w, BodyType::Plat);
+  Body* plat = firstOf(w, BodyType::Plat);
   ASSERT_TRUE(plat);
   plat->vx = 1;
   w.parts.clear();
@@ -221,7 +221,7 @@ TEST(LivingFixtures, MovingPlatformLeavesOneDropletPerEvenTickHoweverOftenDrawn)
   drawAt(14);
   EXPECT_EQ(w.parts.size(), 2u);  // a still platform drips nothing
   for (const Particle& p : w.parts) {
-    EXPECT_EQ(p.col, "rgba(95,211,232,");
+    EXPECT_EQ(p.col, Rgb{95, 211, 232});
     EXPECT_GE(p.y, plat->y + plat->h);
   }
 }

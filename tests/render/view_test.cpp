@@ -142,14 +142,14 @@ TEST(View, VisibleRangeCoversTheStripOnly) {
 TEST(Camera, StartsOnTheSubjectsCornerAndGlidesToItsCentre) {
   Game g;
   testing::playMap(g, box(40, 12));
-  const Body& p = *g.world->player;
+  const Body& p = *g.world->player();
   EXPECT_EQ(g.play.camX, p.x);
   EXPECT_EQ(g.play.camY, p.y);
   double x0 = g.play.camX, y0 = g.play.camY;
   step(g);
   // 12 % of the remaining way in one tick (the Subject has not moved yet).
-  EXPECT_NEAR(g.play.camX, x0 + 0.12 * (g.world->player->cx() - x0), 1e-9);
-  EXPECT_NEAR(g.play.camY, y0 + 0.12 * (g.world->player->cy() - y0), 1e-9);
+  EXPECT_NEAR(g.play.camX, x0 + 0.12 * (g.world->player()->cx() - x0), 1e-9);
+  EXPECT_NEAR(g.play.camY, y0 + 0.12 * (g.world->player()->cy() - y0), 1e-9);
 }
 
 TEST(Shake, RisesToTheLargestKickAndOffsetsByTick) {

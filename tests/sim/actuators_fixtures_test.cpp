@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "sim/actuators_support.h"
-#include "sim/solution.h"
+#include "app/solution.h"
 
 namespace vt::simtest {
 namespace {
@@ -68,7 +68,7 @@ TEST_F(Fixtures, EachPlanWinsThroughItsMechanism) {
        }},
       {"sentinel_lift",
        [](const World& w, const Recorder& rec) {
-         EXPECT_TRUE(w.bodies[0]->dead) << "wrecked by its fall";
+         EXPECT_TRUE(w.bodies[0].dead) << "wrecked by its fall";
          EXPECT_EQ(rec.count("shot"), 0) << "it never fired";
        }},
       {"timed_plate_race",

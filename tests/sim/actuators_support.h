@@ -11,10 +11,14 @@
 
 #include "app/game.h"
 #include "core/audio_hooks.h"
+#include "core/i18n.h"
 #include "core/store.h"
+#include "support/body_ref.h"
 #include "sim/sim.h"
 
 namespace vt::simtest {
+
+using testing::BodyRef;
 
 struct Heard {
   std::string name;
@@ -38,6 +42,12 @@ struct Recorder : AudioHooks {
   }
   int count(std::string_view name) const { return static_cast<int>(ticksOf(name).size()); }
 };
+
+// The text a death of a cause shows, in the current language.
+inline std::string captionOf(const std::string& cause) {
+  Caption c = deathCaption(cause);
+  return c.translated ? translate(c.text) : std::string(c.text);
+}
 
 inline ChamberDef chamber(const std::vector<std::string>& map, const char* extra = "{}") {
   Json j = Json::parse(extra);
@@ -63,17 +73,15 @@ class SimTest : public ::testing::Test {
     return *g.world;
   }
   World& w() { return *g.world; }
-  Body& subject() { return *g.world->player; }
+  Body& subject() { return *g.world->player(); }
 
   // A body of a kind placed with its top-left corner at (x, y), before the
   // Subject in the list.
-  BodyPtr add(BodyType type, double x, double y) {
-    BodyPtr b = mk(type, 0, 0, -1);
-    b->x = x;
-    b->y = y;
-    auto& bodies = g.world->bodies;
-    bodies.insert(bodies.empty() ? bodies.end() : bodies.end() - 1, b);
-    return b;
+  BodyRef add(BodyType type, double x, double y) {
+    Body b = mk(*g.world, type, 0, 0, -1);
+    b.x = x;
+    b.y = y;
+    return testing::addBody(g, b);
   }
   // Puts the Subject with its feet on a floor line, centred on column c.
   void stand(int c, double floorY) {
@@ -89,21 +97,22 @@ class SimTest : public ::testing::Test {
       wd.deadT += 1;
       return;
     }
-    spikesCheck(g);
-    fragileFloors(g);
-    staticLasers(g);
-    controlsPhase(g);
-    triggerStates(g);
-    panelsAndGrills(g);
-    doorsPhase(g);
-    fieldsPhase(g);
-    acidPhase(g);
-    dispensersPhase(g);
-    tubesPhase(g);
-    sentinelsPhase(g);
-    sweepersPhase(g);
-    wallTurretsPhase(g);
-    bulletsPhase(g);
+    SimCall x(g);
+    spikesCheck(x);
+    fragileFloors(x);
+    staticLasers(x);
+    controlsPhase(x);
+    triggerStates(x);
+    panelsAndGrills(x);
+    doorsPhase(x);
+    fieldsPhase(x);
+    acidPhase(x);
+    dispensersPhase(x);
+    tubesPhase(x);
+    sentinelsPhase(x);
+    sweepersPhase(x);
+    wallTurretsPhase(x);
+    bulletsPhase(x);
   }
   void still(int n) {
     for (int i = 0; i < n; ++i) still();

@@ -38,7 +38,7 @@ TEST_F(Plates, HeavyPlateCountsTheWholeStack) {
         subject().y = top - 40;
         top -= 40;
       } else {
-        BodyPtr b = add(t, kPlateX + 2, 0);
+        BodyRef b = add(t, kPlateX + 2, 0);
         b->y = top - b->h;
         top = b->y;
       }
@@ -67,7 +67,7 @@ TEST_F(Plates, WhatDoesNotCountAsStanding) {
   };
   for (const Case& c : cases) {
     load(kPlateRoom);
-    BodyPtr b = add(BodyType::Cube, c.x, c.bottom - 36);
+    BodyRef b = add(BodyType::Cube, c.x, c.bottom - 36);
     b->held = c.held;
     still();
     EXPECT_EQ(w().plates[0].on, c.on) << c.what;
@@ -76,7 +76,7 @@ TEST_F(Plates, WhatDoesNotCountAsStanding) {
 
 TEST_F(Plates, TimedPlateHoldsForItsTimeAndRefills) {
   load(kPlateRoom, R"({"timed":{"1":60}})");
-  BodyPtr cube = add(BodyType::Cube, kPlateX + 2, kFloor - 36);
+  BodyRef cube = add(BodyType::Cube, kPlateX + 2, kFloor - 36);
   still();
   ASSERT_TRUE(w().plates[0].on);
   cube->x = 200;  // off the plate
@@ -102,7 +102,7 @@ TEST_F(Plates, TimedPlateHoldsForItsTimeAndRefills) {
 
 TEST_F(Plates, ChangesOnTheFirstTwoTicksAreSilent) {
   load(kPlateRoom);
-  BodyPtr cube = add(BodyType::Cube, kPlateX + 2, kFloor - 36);
+  BodyRef cube = add(BodyType::Cube, kPlateX + 2, kFloor - 36);
   still();  // t = 1: on
   cube->x = 200;
   still();  // t = 2: off
@@ -131,7 +131,7 @@ constexpr double kPlate1X = 80, kPlate2X = 240;
 
 class Doors : public SimTest {
  protected:
-  BodyPtr pressWith(double plateX) { return add(BodyType::Cube, plateX + 2, kFloor - 36); }
+  BodyRef pressWith(double plateX) { return add(BodyType::Cube, plateX + 2, kFloor - 36); }
 };
 
 TEST_F(Doors, WiredToTwoPlatesAndInverted) {
@@ -153,7 +153,7 @@ TEST_F(Doors, WiredToTwoPlatesAndInverted) {
 
 TEST_F(Doors, OpeningAndClosingTimesAndSounds) {
   load(kDoorRoom, R"({"doors":{"A":["1"]}})");
-  BodyPtr cube = pressWith(kPlate1X);
+  BodyRef cube = pressWith(kPlate1X);
   still(14);
   EXPECT_TRUE(solidAt(w(), 4, 3)) << "still solid after 14 ticks of opening";
   still();
@@ -179,7 +179,7 @@ TEST_F(Doors, OpeningAndClosingTimesAndSounds) {
 
 TEST_F(Doors, ABodyInTheDoorwayHoldsItUntilRemoved) {
   load(kDoorRoom, R"({"doors":{"A":["1"]}})");
-  BodyPtr key = pressWith(kPlate1X);
+  BodyRef key = pressWith(kPlate1X);
   still(17);
   key->x = 200;
   still(5);
@@ -191,11 +191,11 @@ TEST_F(Doors, ABodyInTheDoorwayHoldsItUntilRemoved) {
     bool hold;
   } jams[] = {{"loose cube", BodyType::Cube, false}, {"held cube", BodyType::Cube, true}, {"sentinel", BodyType::Turret, false}};
   for (const Jam& j : jams) {
-    BodyPtr b = add(j.type, 4 * 40 + 30, 2 * 40 + 4);  // overlaps the door tiles by 10 units
+    BodyRef b = add(j.type, 4 * 40 + 30, 2 * 40 + 4);  // overlaps the door tiles by 10 units
     b->held = j.hold;
     still(10);
     EXPECT_EQ(w().doors.at('A').open, held) << j.what;
-    removeBody(g, b);
+    removeBody(SimCall(g), b.id);
   }
   still(11);
   EXPECT_GT(w().doors.at('A').open, 0);
@@ -220,7 +220,7 @@ TEST_F(Doors, CrushOnlyOnTheTickTheDoorBecomesSolid) {
   };
   for (const Case& c : cases) {
     load(c.map, R"({"doors":{"A":["1"]}})");
-    BodyPtr key = pressWith(kPlate1X);
+    BodyRef key = pressWith(kPlate1X);
     still(17);
     subject().x = c.sx;
     subject().y = c.sy;
@@ -282,12 +282,12 @@ TEST_F(SimTest, LeverFlipsOncePerNewContactAfterItsCooldown) {
 
 TEST_F(SimTest, LeverIgnoresPlatformsAndTakesHeldBodies) {
   load({"#######", "#P..L.#", "#######"});
-  BodyPtr plat = add(BodyType::Cube, 4 * 40, 40);
+  BodyRef plat = add(BodyType::Cube, 4 * 40, 40);
   plat->type = BodyType::Plat;
   plat->kin = true;
   still(3);
   EXPECT_FALSE(w().levers[0].on);
-  BodyPtr cube = add(BodyType::Cube, 4 * 40 + 2, 44);
+  BodyRef cube = add(BodyType::Cube, 4 * 40 + 2, 44);
   cube->held = true;
   still();
   EXPECT_TRUE(w().levers[0].on);
@@ -310,19 +310,18 @@ TEST_F(SimTest, FieldDestroysAHeldCubeAndSparesTheSubject) {
     rec.humOffs = 0;
     load({"#######", "#..|..#", "#P1|..#", "#######"}, c.extra);
     if (c.pressed) add(BodyType::Cube, 2 * 40 + 2, 84);
-    BodyPtr cube = add(BodyType::Cube, 3 * 40 + 2, 40 + 4);
+    BodyRef cube = add(BodyType::Cube, 3 * 40 + 2, 40 + 4);
     cube->held = true;
-    g.play.grab = Grab{1, cube};
-    g.play.hover = Pick{cube, true, false};
+    g.play.grab = Grab{1, cube.id};
+    g.play.hover = Pick{cube.id, true, false};
     subject().x = 3 * 40 + 8;  // standing in the field
     int humBefore = rec.humOffs;
     still();
-    bool gone = std::find(w().bodies.begin(), w().bodies.end(), cube) == w().bodies.end();
+    bool gone = !cube;
     EXPECT_EQ(gone, c.destroyed) << c.extra;
     EXPECT_FALSE(w().dead);
     if (!c.destroyed) continue;
     EXPECT_FALSE(g.play.grab);
-    EXPECT_FALSE(cube->held);
     EXPECT_FALSE(g.play.hover);
     EXPECT_EQ(rec.humOffs, humBefore + 1);
     EXPECT_EQ(rec.count("zap"), 1);
@@ -353,24 +352,24 @@ TEST_F(SimTest, BlockedDispenserPausesItsCharge) {
   EXPECT_EQ(w().bodies.size(), 1u);
   still();
   ASSERT_EQ(w().bodies.size(), 2u);
-  const BodyPtr cube = w().bodies[0];
-  EXPECT_EQ(w().bodies.back(), w().player) << "the Subject stays last";
+  const BodyRef cube{&g, w().bodies[0].id};
+  EXPECT_EQ(&w().bodies.back(), w().player()) << "the Subject stays last";
   EXPECT_EQ(cube->type, BodyType::Cube);
   EXPECT_EQ(cube->x, 3 * 40 + 2);
   EXPECT_EQ(cube->y, 2 * 40 + 4);
   EXPECT_EQ(cube->vy, 1);
-  EXPECT_EQ(w().dispensers[0].cube, cube);
+  EXPECT_EQ(w().dispensers[0].cube, cube.id);
   EXPECT_EQ(w().dispensers[0].dropT, w().t);
   EXPECT_EQ(rec.ticksOf("dispense"), std::vector<int>{w().t});
 
   still(100);  // one cube at a time
   EXPECT_EQ(w().bodies.size(), 2u);
   EXPECT_EQ(w().dispensers[0].charge, 0);
-  removeBody(g, cube);
+  removeBody(SimCall(g), cube.id);
   int gone = w().t;
   still(45);
   ASSERT_EQ(w().bodies.size(), 2u);
-  EXPECT_NE(w().bodies[0], cube);
+  EXPECT_NE(w().bodies[0].id, cube.id);
   EXPECT_EQ(w().dispensers[0].dropT, gone + 45);
 }
 
@@ -379,7 +378,7 @@ TEST_F(SimTest, WiredDispenserOnlyChargesWhileOn) {
   still(50);
   EXPECT_FALSE(w().dispensers[0].on);
   EXPECT_EQ(w().bodies.size(), 1u);
-  BodyPtr key = add(BodyType::Cube, 5 * 40 + 2, 124);
+  BodyRef key = add(BodyType::Cube, 5 * 40 + 2, 124);
   still(30);
   EXPECT_TRUE(w().dispensers[0].on);
   EXPECT_EQ(w().dispensers[0].charge, 30);
@@ -436,7 +435,7 @@ TEST_F(SimTest, FragileFloorNeedsMassThree) {
 
 TEST_F(SimTest, FragileFloorCracksAddUpAcrossLoads) {
   load({"######", "#....#", "#P.F.#", "######"});
-  BodyPtr heavy = add(BodyType::Heavy, 122, 44);
+  BodyRef heavy = add(BodyType::Heavy, 122, 44);
   still(10);
   heavy->x = 40;  // off the floor tile
   still(30);
@@ -465,12 +464,12 @@ TEST_F(SimTest, TubeCarriesBodiesToItsExit) {
   for (const Case& c : cases) {
     rec.heard.clear();
     load(c.map, c.extra);
-    BodyPtr cube = add(BodyType::Cube, 2 * 40 + 2, 2 * 40 + 4);
+    BodyRef cube = add(BodyType::Cube, 2 * 40 + 2, 2 * 40 + 4);
     cube->vx = 3;
     cube->vy = 5;
     cube->tilt = 0.3;
     cube->held = true;
-    g.play.grab = Grab{1, cube};
+    g.play.grab = Grab{1, cube.id};
     still();
     if (!c.moves) {
       EXPECT_EQ(cube->x, 82) << c.extra;
@@ -493,7 +492,7 @@ TEST_F(SimTest, TubeMouthTakesOnlyCentresWellInsideAndNeverTheSubject) {
   load({"########", "#......#", "#.[.#.]#", "#P######"});
   subject().x = 2 * 40 + 8;
   subject().y = 2 * 40;
-  BodyPtr edge = add(BodyType::Cube, 2 * 40 + 2 + 13, 2 * 40 + 4);  // centre 7 units from the right side
+  BodyRef edge = add(BodyType::Cube, 2 * 40 + 2 + 13, 2 * 40 + 4);  // centre 7 units from the right side
   still();
   EXPECT_EQ(subject().x, 88);
   EXPECT_EQ(edge->x, 95);
@@ -508,7 +507,7 @@ TEST_F(SimTest, InhibitedFollowsTheFieldState) {
   EXPECT_TRUE(inhibited(w(), 3 * 40 + 39, 79));
   EXPECT_FALSE(inhibited(w(), 4 * 40 + 1, 41));
   EXPECT_FALSE(inhibited(w(), 2 * 40 + 1, 81));
-  BodyPtr cube = add(BodyType::Cube, 2 * 40 + 2, 40 + 4);
+  BodyRef cube = add(BodyType::Cube, 2 * 40 + 2, 40 + 4);
   EXPECT_TRUE(inhibited(w(), *cube));
   add(BodyType::Cube, 2 * 40 + 2, 2 * 40 + 4);  // presses plate 1
   still();
@@ -550,7 +549,7 @@ namespace {
 // the 22nd tick of load.
 TEST_F(SimTest, HeavyCubeFallsThroughAFragileFloor) {
   load({"#######", "#.....#", "#P.F..#", "#.....#", "#######"});
-  BodyPtr heavy = add(BodyType::Heavy, 3 * 40 + 2, 2 * 40 - 36);
+  BodyRef heavy = add(BodyType::Heavy, 3 * 40 + 2, 2 * 40 - 36);
   for (int i = 0; i < 21; ++i) step(g);
   EXPECT_EQ(heavy->y, 2 * 40 - 36) << "resting on the floor while it cracks";
   step(g);

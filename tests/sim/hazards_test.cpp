@@ -67,7 +67,7 @@ TEST_F(SimTest, SpikesKillOnlyFromTheSideTheyPointTo) {
     load(spikeRoom(c.mounts));
     subject().x = c.sx;
     subject().y = c.sy;
-    spikesCheck(g);
+    spikesCheck(SimCall(g));
     ASSERT_EQ(w().dead, c.dies) << c.what;
     if (!c.dies) continue;
     EXPECT_EQ(w().deathFx->cause, "spikes");
@@ -89,7 +89,7 @@ TEST_F(SimTest, SpikesOnTheMapEdgeAreMounted) {
     load({"#.x.#", "#...#", "#...#", "#Px.#"});
     subject().x = 88;
     subject().y = c.sy;
-    spikesCheck(g);
+    spikesCheck(SimCall(g));
     ASSERT_TRUE(w().dead) << c.sy;
     EXPECT_EQ(w().deathFx->dy, c.dy);
   }
@@ -111,7 +111,7 @@ TEST_F(SimTest, AcidSurfaceLiesTwelveUnitsDown) {
     load({"#######", "#P....#", "#..~..#", "#######"});
     subject().x = c.sx;
     subject().y = c.bottom - 40;
-    acidPhase(g);
+    acidPhase(SimCall(g));
     ASSERT_EQ(w().dead, c.dies) << c.what;
     if (!c.dies) continue;
     EXPECT_EQ(w().deathFx->cause, "acid");
@@ -124,16 +124,16 @@ TEST_F(SimTest, AcidSurfaceLiesTwelveUnitsDown) {
 
 TEST_F(SimTest, AcidDissolvesBodiesHeldOrNotButNotPlatforms) {
   load({"#######", "#P....#", "#..~..#", "#######"});
-  BodyPtr held = add(BodyType::Cube, 122, 60);  // bottom 96: under the surface
+  BodyRef held = add(BodyType::Cube, 122, 60);  // bottom 96: under the surface
   held->held = true;
-  g.play.grab = Grab{1, held};
-  BodyPtr shallow = add(BodyType::Cube, 130, 56);  // bottom 92: on the surface
-  BodyPtr plat = add(BodyType::Cube, 120, 90);
+  g.play.grab = Grab{1, held.id};
+  BodyRef shallow = add(BodyType::Cube, 130, 56);  // bottom 92: on the surface
+  BodyRef plat = add(BodyType::Cube, 120, 90);
   plat->type = BodyType::Plat;
   plat->kin = true;
   int hum = rec.humOffs;
-  acidPhase(g);
-  auto alive = [&](const BodyPtr& b) { return std::find(w().bodies.begin(), w().bodies.end(), b) != w().bodies.end(); };
+  acidPhase(SimCall(g));
+  auto alive = [&](const BodyRef& b) { return w().body(b.id) != nullptr; };
   EXPECT_FALSE(alive(held));
   EXPECT_TRUE(alive(shallow));
   EXPECT_TRUE(alive(plat));
@@ -174,9 +174,9 @@ TEST_F(SimTest, SentinelSightRange) {
   for (const Case& c : cases) {
     load(room);
     Point pc{subject().cx(), subject().cy()};
-    BodyPtr s = add(BodyType::Turret, pc.x + c.ex - 15, pc.y + c.ey - 12);
+    BodyRef s = add(BodyType::Turret, pc.x + c.ex - 15, pc.y + c.ey - 12);
     w().t = 1;
-    sentinelsPhase(g);
+    sentinelsPhase(SimCall(g));
     EXPECT_EQ(s->alert, c.sees ? 1 : 0) << c.what;
     EXPECT_EQ(s->aim.has_value(), c.sees) << c.what;
     if (c.sees) {
@@ -199,7 +199,7 @@ TEST_F(SimTest, WallTurretLooksOnlyWhereItFaces) {
   for (const Case& c : cases) {
     load({"################", c.map, "################"});
     w().t = 1;
-    wallTurretsPhase(g);
+    wallTurretsPhase(SimCall(g));
     EXPECT_EQ(w().turrets[0].alert, c.sees ? 1 : 0) << c.map;
   }
 }
@@ -208,8 +208,8 @@ TEST_F(SimTest, WallTurretLooksOnlyWhereItFaces) {
 void watchTicks(Game& g, int n) {
   for (int i = 0; i < n; ++i) {
     g.world->t += 1;
-    sentinelsPhase(g);
-    wallTurretsPhase(g);
+    sentinelsPhase(SimCall(g));
+    wallTurretsPhase(SimCall(g));
   }
 }
 
@@ -225,7 +225,7 @@ TEST_F(SimTest, FirstShotOnTheFortyFirstTickThenByInterval) {
   };
   for (const Case& c : cases) {
     load({"####################", "#..................#", "#..................#", c.row, "####################"});
-    BodyPtr s;
+    BodyRef s;
     if (c.sentinel) s = add(BodyType::Turret, 300, 116);
     std::vector<int> shots;
     for (int t = 1; t <= 65; ++t) {
@@ -254,14 +254,14 @@ TEST_F(SimTest, FirstShotOnTheFortyFirstTickThenByInterval) {
 
 TEST_F(SimTest, AimJitterFollowsTheTick) {
   load(kRange);
-  BodyPtr s = add(BodyType::Turret, 300, 128);  // eye level with the Subject's centre
+  BodyRef s = add(BodyType::Turret, 300, 128);  // eye level with the Subject's centre
   s->alert = 60;
   std::vector<double> angles;
   for (int t : {300, 301, 302}) {
     w().t = t;
     s->cool = 0;
     w().bullets.clear();
-    sentinelsPhase(g);
+    sentinelsPhase(SimCall(g));
     ASSERT_EQ(w().bullets.size(), 1u);
     angles.push_back(std::atan2(w().bullets[0].vy, w().bullets[0].vx));
   }
@@ -281,7 +281,7 @@ TEST_F(SimTest, MemoryOfTheSubjectLastsTwentyTicks) {
   } cases[] = {{19, 50, true, true}, {20, 48, false, true}, {30, 28, false, false}};
   for (const Case& c : cases) {
     load(kRange);
-    BodyPtr s = add(BodyType::Turret, 300, 116);
+    BodyRef s = add(BodyType::Turret, 300, 116);
     watchTicks(g, 50);  // fired at 41, cool now 1
     ASSERT_EQ(s->alert, 50);
     double home = subject().x;
@@ -298,7 +298,7 @@ TEST_F(SimTest, MemoryOfTheSubjectLastsTwentyTicks) {
 
 TEST_F(SimTest, HeldSentinelNeitherAimsNorFires) {
   load(kRange);
-  BodyPtr s = add(BodyType::Turret, 300, 116);
+  BodyRef s = add(BodyType::Turret, 300, 116);
   watchTicks(g, 45);
   ASSERT_EQ(s->alert, 45);
   s->held = true;
@@ -341,13 +341,13 @@ TEST_F(SimTest, BulletsHitWhatTheyMeet) {
   for (const Case& c : cases) {
     rec.heard.clear();
     load({"##########", "#........#", "#P.......#", "##########"});
-    BodyPtr b = add(c.type, 200, 42);
+    BodyRef b = add(c.type, 200, 42);
     b->dead = c.wrecked;
     b->kin = c.kinematic;
     w().bullets.push_back({190, 60, 9, 0, 120, false});
     w().t = 1;
-    bulletsPhase(g);
-    bulletsPhase(g);
+    bulletsPhase(SimCall(g));
+    bulletsPhase(SimCall(g));
     EXPECT_EQ(w().bullets.empty(), c.stops) << c.what;
     EXPECT_NEAR(b->vx, c.vx, 1e-12) << c.what;
     EXPECT_EQ(rec.count("tick"), c.stops ? 1 : 0) << c.what;
@@ -358,12 +358,12 @@ TEST_F(SimTest, BulletsStopInWallsAndAtTheEndOfTheirLife) {
   load({"##########", "#........#", "#P.......#", "##########"});
   w().bullets.push_back({300, 60, 9, 0, 120, false});   // reaches the wall at x 360
   w().bullets.push_back({100, 60, 0, 0, 2, false});     // standing still, two ticks to live
-  bulletsPhase(g);
+  bulletsPhase(SimCall(g));
   EXPECT_EQ(w().bullets.size(), 2u);
   EXPECT_EQ(w().bullets[0].life, 119);
-  bulletsPhase(g);
+  bulletsPhase(SimCall(g));
   EXPECT_EQ(w().bullets.size(), 1u) << "the second expired";
-  for (int i = 0; i < 5; ++i) bulletsPhase(g);
+  for (int i = 0; i < 5; ++i) bulletsPhase(SimCall(g));
   EXPECT_TRUE(w().bullets.empty());
   EXPECT_EQ(rec.count("tick"), 1);
 }
@@ -378,7 +378,7 @@ TEST_F(SimTest, BulletKillsAtItsSubStep) {
     subject().x = 104;
     subject().y = 40;
     w().bullets.push_back({100, 60, 9, 0, 120, c.wall});
-    bulletsPhase(g);
+    bulletsPhase(SimCall(g));
     ASSERT_TRUE(w().dead);
     EXPECT_EQ(w().deathFx->cause, c.cause);
     EXPECT_EQ(w().deathFx->x, 106) << "the first third of the step reaches the Subject";
@@ -435,7 +435,7 @@ TEST_F(Deaths, CausesCarryTheirTextAndKick) {
   for (const Case& c : cases) {
     load({"#####", "#P..#", "#####"});
     g.play.shake = 1;
-    die(g, c.cause, 1, 2, 0, 1);
+    die(SimCall(g), c.cause, 1, 2, 0, 1);
     EXPECT_TRUE(w().dead);
     EXPECT_EQ(w().deadT, 0);
     // Three captions are kept in Italian in every language.
@@ -444,21 +444,21 @@ TEST_F(Deaths, CausesCarryTheirTextAndKick) {
   }
   g.play.shake = 20;
   load({"#####", "#P..#", "#####"});
-  die(g, "door", 1, 2, 0, 1);
+  die(SimCall(g), "door", 1, 2, 0, 1);
   EXPECT_EQ(g.play.shake, 20) << "a kick never lowers a stronger shake";
 }
 
 TEST_F(Deaths, OnlyTheFirstDeathCountsAndAWonChamberIgnoresIt) {
   load({"#####", "#P..#", "#####"});
-  BodyPtr cube = add(BodyType::Cube, 100, 44);
+  BodyRef cube = add(BodyType::Cube, 100, 44);
   cube->held = true;
   cube->vx = 5;
-  g.play.grab = Grab{1, cube};
-  die(g, "acid", 10, 20, 0, 1);
+  g.play.grab = Grab{1, cube.id};
+  die(SimCall(g), "acid", 10, 20, 0, 1);
   EXPECT_FALSE(g.play.grab);
   EXPECT_FALSE(cube->held);
   EXPECT_EQ(cube->vx, 5) << "dropped without a throw";
-  die(g, "shot", 30, 40, 1, 0);
+  die(SimCall(g), "shot", 30, 40, 1, 0);
   EXPECT_EQ(w().deathFx->cause, "acid");
   EXPECT_EQ(w().deathFx->x, 10);
   EXPECT_EQ(rec.count("death"), 1);
@@ -466,7 +466,7 @@ TEST_F(Deaths, OnlyTheFirstDeathCountsAndAWonChamberIgnoresIt) {
 
   load({"#####", "#P..#", "#####"});
   w().winT = 3;
-  die(g, "shot", 30, 40, 1, 0);
+  die(SimCall(g), "shot", 30, 40, 1, 0);
   EXPECT_FALSE(w().dead);
   EXPECT_FALSE(w().deathFx);
 }
@@ -488,7 +488,7 @@ TEST_F(Deaths, CountedAndSavedOutsideSandboxAndTestRuns) {
     g.sandboxActive = c.sandbox;
     if (c.testRun) g.testRun = TestRun{};
     store().remove("vitrello_deaths");
-    die(g, "beam", 0, 0, 1, 0);
+    die(SimCall(g), "beam", 0, 0, 1, 0);
     EXPECT_EQ(g.progress.deaths, c.counted) << c.what;
     long long per = g.progress.deathsPer.size() > 3 ? g.progress.deathsPer[3] : 0;
     EXPECT_EQ(per, c.counted) << c.what;
@@ -519,7 +519,7 @@ TEST_F(Deaths, KilldemoGivesEachCauseItsRecord) {
     EXPECT_EQ(w().deathFx->y, c.y) << c.cause;
     EXPECT_EQ(w().deathFx->dx, c.dx) << c.cause;
     EXPECT_EQ(w().deathFx->dy, c.dy) << c.cause;
-    EXPECT_EQ(w().deathCause, deathText(c.cause));
+    EXPECT_EQ(w().deathCause, captionOf(c.cause));
   }
   load({"#####", "#P..#", "#####"});
   killdemo(g, "lava");
@@ -545,7 +545,7 @@ TEST(KilldemoTool, EveryCauseThroughTheStartUpParameter) {
     ASSERT_TRUE(j.is_object()) << cause;
     EXPECT_TRUE(j["dead"].get<bool>()) << cause;
     EXPECT_EQ(j["deathFx"]["cause"], cause);
-    EXPECT_EQ(j["deathCause"], deathText(cause));
+    EXPECT_EQ(j["deathCause"], captionOf(cause));
     EXPECT_EQ(j["deadT"].get<int>(), 120 - 90 + 1) << "killed before the 90th tick (1.5 s) ran";
   }
   setCurrentLang(Lang::It);

@@ -39,7 +39,7 @@ TEST_F(SimTest, MirrorChainReflectsEightTimesAtMost) {
   } cases[] = {{8, 9, true}, {9, 9, false}, {2, 3, false}};
   for (const Case& c : cases) {
     load(staircaseRoom());
-    std::vector<BodyPtr> ms;
+    std::vector<BodyRef> ms;
     for (int k = 1; k <= c.mirrors; ++k) {
       Point p = staircaseMirror(k);
       ms.push_back(add(BodyType::Mirror, p.x, p.y));
@@ -74,10 +74,10 @@ TEST_F(SimTest, MirrorsTurnEveryDirection) {
     m[0] = m[8] = std::string(9, '#');
     m[7][1] = 'P';
     load(m);
-    BodyPtr mirror = add(BodyType::Mirror, 4 * 40 + 2, 4 * 40 + 2);
+    BodyRef mirror = add(BodyType::Mirror, 4 * 40 + 2, 4 * 40 + 2);
     // A beam arriving at the mirror's centre line from two tiles away.
     double sx = mirror->cx() - 80 * c.dx, sy = mirror->cy() - 80 * c.dy;
-    traceBeam(g, sx, sy, c.dx, c.dy, nullptr, 0);
+    traceBeam(SimCall(g), sx, sy, c.dx, c.dy, nullptr, 0);
     ASSERT_EQ(w().beams.size(), 2u);
     const BeamSeg& out = w().beams[1];
     double ux = out.x2 - out.x1, uy = out.y2 - out.y1;
@@ -108,7 +108,7 @@ TEST_F(SimTest, ReceiverLitThroughTwoMirrorsOpensItsDoor) {
     load(kTwoMirrorRoom, R"({"doors":{"A":["r"]}})");
     add(BodyType::Mirror, 4 * 40 + 2, 5 * 40 + 2);  // turns the beam up
     add(BodyType::Mirror, 4 * 40 + 2, 2 * 40 + 2);  // ... and right again, at the receiver's row
-    BodyPtr cube;
+    BodyRef cube;
     if (c.block) cube = add(BodyType::Cube, 6 * 40 + 2, 2 * 40 + 2);
     still();
     EXPECT_EQ(lit(w(), 'r'), c.on) << c.what;
@@ -123,7 +123,7 @@ TEST_F(SimTest, ReceiverLitThroughTwoMirrorsOpensItsDoor) {
 
 TEST_F(SimTest, DoorStopsTheBeamUntilItWasPassableLastTick) {
   load({"##########", ">...A..r#", "#P1......", "##########"}, R"({"doors":{"A":["1"]}})");
-  BodyPtr key = add(BodyType::Cube, 2 * 40 + 2, 2 * 40 + 4);
+  BodyRef key = add(BodyType::Cube, 2 * 40 + 2, 2 * 40 + 4);
   // The beam is traced before the doors move: the door is passable from its
   // 15th tick of opening, so the receiver lights on the 16th.
   for (int t = 1; t <= 16; ++t) {
@@ -149,8 +149,8 @@ TEST_F(SimTest, GlassStopsABeam) {
 
 TEST_F(SimTest, BeamKillsTheSubjectAndRunsOnPastTheBody) {
   load({"##########", ">.......r#", "#P.......#", "##########"});
-  w().player->x = 5 * 40 + 8;
-  w().player->y = 40;
+  w().player()->x = 5 * 40 + 8;
+  w().player()->y = 40;
   still();
   ASSERT_TRUE(w().dead);
   ASSERT_TRUE(w().deathFx);
@@ -168,7 +168,7 @@ TEST_F(SimTest, BeamKillsTheSubjectAndRunsOnPastTheBody) {
 TEST_F(SimTest, SentinelBurnsForThirtyTicksAcrossExposures) {
   // The Subject stands out of the sentinel's range.
   load({"################", ">..............#", "#..............#", "#.............P#", "################"});
-  BodyPtr s = add(BodyType::Turret, 5 * 40 + 5, 36);  // 36..80 holds the beam at y = 60
+  BodyRef s = add(BodyType::Turret, 5 * 40 + 5, 36);  // 36..80 holds the beam at y = 60
   still(20);
   EXPECT_EQ(s->burn, 20);
   s->y = 2 * 40 + 36;  // out of the beam
@@ -213,7 +213,7 @@ TEST_F(SimTest, SweeperAngleFollowsTheClock) {
   for (const Case& c : cases) {
     load(c.map);
     w().t = c.t;
-    sweepBeam(g, w().sweepers[0]);
+    sweepBeam(SimCall(g), w().sweepers[0]);
     EXPECT_NEAR(w().sweepers[0].ang, c.ang, 1e-12) << "t " << c.t;
   }
 }
@@ -222,17 +222,17 @@ TEST_F(SimTest, SwitchedOffSweeperDrawsNothingButKeepsTime) {
   load(kSweeperRoom, R"({"sweepers":{"o":["1"]}})");
   w().sweepers[0].on = false;
   w().t = 90;
-  sweepBeam(g, w().sweepers[0]);
+  sweepBeam(SimCall(g), w().sweepers[0]);
   EXPECT_TRUE(w().beams.empty());
   EXPECT_NEAR(w().sweepers[0].ang, 0.95, 1e-12);
 }
 
 TEST_F(SimTest, SweeperKillsTheSubjectAndSweepsOnThroughIt) {
   load(kSweeperRoom);
-  w().player->x = 200;
-  w().player->y = 0;
+  w().player()->x = 200;
+  w().player()->y = 0;
   w().t = 0;
-  sweepBeam(g, w().sweepers[0]);
+  sweepBeam(SimCall(g), w().sweepers[0]);
   ASSERT_TRUE(w().dead);
   EXPECT_EQ(w().deathFx->cause, "sweep");
   EXPECT_EQ(w().deathFx->x, 41 + 4 * 40) << "the first march point inside the Subject";
@@ -247,20 +247,20 @@ TEST_F(SimTest, SweeperKillsTheSubjectAndSweepsOnThroughIt) {
 TEST_F(SimTest, SweeperStopsOnBodiesBurnsSentinelsAndLightsNoReceiver) {
   load({"o.....r", ".......", "P......", "#######"});
   w().t = 0;
-  sweepBeam(g, w().sweepers[0]);
+  sweepBeam(SimCall(g), w().sweepers[0]);
   ASSERT_EQ(w().beams.size(), 1u);
   EXPECT_EQ(w().beams[0].x2, 41 + 4 * 50) << "the first point inside the receiver tile";
   EXPECT_FALSE(lit(w(), 'r'));
 
-  BodyPtr cube = add(BodyType::Cube, 100, 2);
-  BodyPtr s = add(BodyType::Turret, 150, 0);
+  BodyRef cube = add(BodyType::Cube, 100, 2);
+  BodyRef s = add(BodyType::Turret, 150, 0);
   w().beams.clear();
-  sweepBeam(g, w().sweepers[0]);
+  sweepBeam(SimCall(g), w().sweepers[0]);
   EXPECT_EQ(w().beams[0].x2, 101) << "stopped by the cube";
   EXPECT_EQ(s->burn, 0);
   cube->y = 80;
   w().beams.clear();
-  sweepBeam(g, w().sweepers[0]);
+  sweepBeam(SimCall(g), w().sweepers[0]);
   EXPECT_EQ(w().beams[0].x2, 153);
   EXPECT_EQ(s->burn, 1);
 }

@@ -7,6 +7,7 @@
 namespace vt {
 namespace {
 
+using testing::BodyRef;
 using testing::Play;
 
 TEST(Tiles, SolidityQueriesAndTileRanges) {
@@ -52,10 +53,9 @@ TEST(Tiles, SightAndClearShot) {
   EXPECT_TRUE(lineOfSight(w, {60, 60}, {300, 60}));
   EXPECT_TRUE(lineOfSight(w, {175, 100}, {183, 100}));  // 8 apart: no interior sample
   // A body in the way blocks a shot unless it is the excluded one.
-  auto cube = mk(BodyType::Cube, 5, 1);
-  w.bodies.insert(w.bodies.begin(), cube);
+  w.bodies.insert(w.bodies.begin(), mk(w, BodyType::Cube, 5, 1));
   EXPECT_FALSE(clearShot(w, {60, 60}, {330, 60}, nullptr));
-  EXPECT_TRUE(clearShot(w, {60, 60}, {330, 60}, cube.get()));
+  EXPECT_TRUE(clearShot(w, {60, 60}, {330, 60}, &w.bodies[0]));
 }
 
 // The Subject's jump: 105 units of rise, apex after 21 ticks.
@@ -128,7 +128,7 @@ TEST(Subject, JumpBufferFiresOnLandingWithinEightTicks) {
   for (const Case& c : cases) {
     Play p(drop);
     p.ticks(landing - c.before - 1);
-    setJump(p.g);
+    setJump(p.g.play);
     p.ticks(c.before + 1);
     ASSERT_TRUE(p.subject().grounded);
     p.ticks(1);  // the tick after the landing
@@ -220,7 +220,7 @@ TEST(Collide, GlassShattersOnlyAboveSevenAndNeverForTheSubject) {
     cube.x = 163;
     cube.vx = c.v;
     cube.vy = 0;
-    moveBody(p.g, cube);
+    moveBody(SimCall(p.g), cube);
     EXPECT_EQ(p.w().tile(5, 2), c.breaks ? '.' : 'G') << c.v;
     EXPECT_NEAR(cube.vx, c.vxAfter, 1e-9) << c.v;
     EXPECT_NEAR(cube.x, c.xAfter, 1e-9) << c.v;
@@ -232,7 +232,7 @@ TEST(Collide, GlassShattersOnlyAboveSevenAndNeverForTheSubject) {
   Body& s = p.subject();
   s.x = 200 - 24 - 1;
   s.vx = 10;
-  moveBody(p.g, s);
+  moveBody(SimCall(p.g), s);
   EXPECT_EQ(p.w().tile(5, 2), 'G');
   EXPECT_EQ(s.x, 176);
 }
@@ -284,19 +284,19 @@ TEST(Collide, SentinelWreckedByAnEightyUnitFall) {
 TEST(Pairs, HeavyCubePushedByTheSubjectMovesAQuarter) {
   Play p({"##########", "#........#", "##########"});
   World& w = p.w();
-  auto heavy = mk(BodyType::Heavy, 4, 1);
-  w.bodies.insert(w.bodies.begin(), heavy);
-  auto subj = std::make_shared<Body>();
-  subj->type = BodyType::Player;
-  subj->w = 24;
-  subj->h = 40;
-  subj->x = heavy->x - 24 + 4;  // 4 units of overlap
-  subj->y = 40;
-  subj->vx = 4.2;
-  w.bodies.push_back(subj);
-  w.player = subj;
+  w.bodies.insert(w.bodies.begin(), mk(w, BodyType::Heavy, 4, 1));
+  Body s;
+  s.type = BodyType::Player;
+  s.w = 24;
+  s.h = 40;
+  s.x = w.bodies[0].x - 24 + 4;  // 4 units of overlap
+  s.y = 40;
+  s.vx = 4.2;
+  w.bodies.push_back(s);
+  Body* heavy = &w.bodies[0];
+  Body* subj = w.player();
   double hx = heavy->x, sx = subj->x;
-  pairs(p.g);
+  pairs(SimCall(p.g));
   EXPECT_NEAR(heavy->x - hx, 1, 1e-9);
   EXPECT_NEAR(sx - subj->x, 3, 1e-9);
   EXPECT_NEAR(subj->vx, 4.2 / 4, 1e-9);  // the closing speed is shared by mass
@@ -313,7 +313,7 @@ TEST(Pairs, HeldCubeIsImmovableAndPassesThroughTheSubject) {
   b.x = a.x + 32;  // 4 units into the held cube
   s.x = a.x + 10;  // the Subject inside the held cube
   double ax = a.x, sx = s.x;
-  pairs(p.g);
+  pairs(SimCall(p.g));
   EXPECT_EQ(a.x, ax);
   EXPECT_EQ(b.x, ax + 36);
   EXPECT_EQ(s.x, sx);
@@ -327,14 +327,14 @@ TEST(Pairs, FallingCubeKillsTheSubjectAboveTenUnitsPerTick) {
   for (const Case& c : cases) {
     Play p({"#######", "#.....#", "#.....#", "#..P..#", "#######"});
     p.settle();
+    ASSERT_EQ(p.subject().vy, 0);
+    Body made = mk(p.w(), BodyType::Cube, 2, 1);
+    made.x = p.subject().cx() - 18;
+    made.y = p.subject().y - 36 + 5;  // 5 units into the Subject's head
+    made.vy = c.vy;
+    BodyRef cube = testing::addBody(p.g, made);
     Body& s = p.subject();
-    ASSERT_EQ(s.vy, 0);
-    auto cube = mk(BodyType::Cube, 2, 1);
-    cube->x = s.cx() - 18;
-    cube->y = s.y - 36 + 5;  // 5 units into the Subject's head
-    cube->vy = c.vy;
-    p.w().bodies.insert(p.w().bodies.begin(), cube);
-    pairs(p.g);
+    pairs(SimCall(p.g));
     EXPECT_EQ(p.w().dead, c.kills) << c.vy;
     if (c.kills) {
       EXPECT_EQ(p.w().deathFx->cause, "object");
@@ -363,11 +363,11 @@ TEST(Gates, OneWayGatesStopMotionAgainstTheirDirection) {
     std::string row = "#..X..#";
     row[3] = c.gate;
     Play p({"#######", "#.....#", row, "#######"});
-    auto cube = mk(BodyType::Cube, 1, 2);
-    p.w().bodies.insert(p.w().bodies.begin(), cube);
+    p.w().bodies.insert(p.w().bodies.begin(), mk(p.w(), BodyType::Cube, 1, 2));
+    BodyRef cube{&p.g, p.w().bodies[0].id};
     cube->x = c.x;
     cube->vx = c.vx;
-    moveBody(p.g, *cube);
+    moveBody(SimCall(p.g), *cube);
     EXPECT_DOUBLE_EQ(cube->x, c.xAfter) << c.gate << c.x;
     EXPECT_EQ(cube->vx == 0, c.stopped) << c.gate << c.x;
   }
@@ -379,14 +379,14 @@ TEST(Fans, ColumnEndsBelowTheFirstSolidTile) {
   Body& onFan = p.body(BodyType::Cube, 1);
   ASSERT_DOUBLE_EQ(onWall.y + onWall.h, 80);
   ASSERT_DOUBLE_EQ(onFan.y + onFan.h, 200);
-  fanLift(p.g);
+  fanLift(SimCall(p.g));
   EXPECT_EQ(p.w().fans[0].top, 3);
   EXPECT_DOUBLE_EQ(onWall.vy, 0);
   EXPECT_DOUBLE_EQ(onFan.vy, -6.5 * 0.3);
   // A heavy cube is lifted toward -6.5 / sqrt(3).
   onFan.mass = 3;
   onFan.vy = 0;
-  fanLift(p.g);
+  fanLift(SimCall(p.g));
   EXPECT_NEAR(onFan.vy, -6.5 / std::sqrt(3.0) * 0.3, 1e-9);
 }
 
@@ -448,8 +448,8 @@ TEST(Platforms, DescendingPlatformCrushesTheSubjectAgainstTheFloor) {
 
 TEST(Unstick, PushesOutAlongTheSmallerOverlap) {
   Play p({"#####", "#...#", "#...#", "#####"});
-  auto cube = mk(BodyType::Cube, 1, 2);
-  p.w().bodies.push_back(cube);
+  p.w().bodies.push_back(mk(p.w(), BodyType::Cube, 1, 2));
+  Body* cube = &p.w().bodies.back();
   cube->x = 42;
   cube->y = 90;  // 6 into the floor, 2 units from the left wall
   unstick(p.w(), *cube);
@@ -481,11 +481,11 @@ TEST(Particles, OwnGravityDriftsToAStopOthersFallBallistically) {
   for (int i = 0; i < 9; ++i) moveParticles(w);
   EXPECT_TRUE(w.parts.empty());  // gone once life reaches 0
 
-  makeParticle(w, 0, 0, 0, 0, 90, "rgba(1,2,3,", 2);
+  makeParticle(w, 0, 0, 0, 0, 90, Rgb{1, 2, 3}, 2);
   EXPECT_EQ(w.parts[0].life, 58);
   EXPECT_EQ(w.parts[0].fade, 58);
   dustPuff(w, 100, 100, 3, 0.8);
-  burst(w, 0, 0, 2, "rgba(9,9,9,", 4);
+  burst(w, 0, 0, 2, Rgb{9, 9, 9}, 4);
   EXPECT_EQ(w.parts.size(), 6u);
   EXPECT_EQ(w.parts[1].fade, 30);
   EXPECT_TRUE(w.parts[1].round);

@@ -11,7 +11,7 @@ const std::vector<std::string>& kWhiteColumn = portaltest::kWhiteColumnRoom;
 // Fires a level shot from x = 200 at height y into the white column.
 bool fireLevel(PortalGame& pg, double y) {
   pg.muzzleAt(200, y);
-  return firePortal(pg.g, 420, y);
+  return firePortal(SimCall(pg.g), 420, y);
 }
 
 TEST(FirePortal, PlacesTheActiveColourAndHandsOverToTheOther) {
@@ -114,9 +114,9 @@ TEST(FirePortal, BothFacesOfAThinWhiteWallMayCarryPortals) {
                  "#P..#...#",  //
                  "#########"});
   pg.muzzleAt(100, 60);
-  ASSERT_TRUE(firePortal(pg.g, 180, 60));
+  ASSERT_TRUE(firePortal(SimCall(pg.g), 180, 60));
   pg.muzzleAt(280, 60);
-  ASSERT_TRUE(firePortal(pg.g, 150, 60));
+  ASSERT_TRUE(firePortal(SimCall(pg.g), 150, 60));
   ASSERT_TRUE(pg.portal(0) && pg.portal(1));
   EXPECT_EQ(pg.portal(0)->nx, -1);
   EXPECT_EQ(pg.portal(1)->nx, 1);
@@ -131,7 +131,7 @@ TEST(FirePortal, ShootingOnesOwnPortalClosesIt) {
   EXPECT_FALSE(fireLevel(pg, 150));
   EXPECT_TRUE(pg.portal(0));
   // Back to colour 0 by hand: the same shot closes portal 0.
-  switchPortalColour(pg.g);
+  switchPortalColour(SimCall(pg.g));
   EXPECT_EQ(pg.g.play.portalColor, 0);
   EXPECT_EQ(pg.sounds.calls.back(), (std::pair<std::string, double>{"grab", 1}));
   int fizzles = pg.sounds.count("fizzle");
@@ -150,26 +150,26 @@ TEST(FirePortal, GrillStopsTheShotOnlyWhileOn) {
                  "#P......#",  //
                  "#########"});
   pg.muzzleAt(60, 75);
-  EXPECT_FALSE(firePortal(pg.g, 300, 75));
+  EXPECT_FALSE(firePortal(SimCall(pg.g), 300, 75));
   ASSERT_TRUE(pg.w().shot);
   EXPECT_FALSE(pg.w().shot->ok);
   EXPECT_DOUBLE_EQ(pg.w().shot->x2, 160);  // stopped where it entered the grill's tile
   EXPECT_EQ(pg.sounds.count("fizzle"), 1);
   pg.w().grills[0].on = false;
-  EXPECT_TRUE(firePortal(pg.g, 300, 75));
+  EXPECT_TRUE(firePortal(SimCall(pg.g), 300, 75));
   EXPECT_EQ(pg.portal(0)->c, 7);
 }
 
 TEST(FirePortal, ShotsAtPlainWallsOrOutOfRangeFizzle) {
   PortalGame pg(kWhiteColumn);
   pg.muzzleAt(200, 150);
-  EXPECT_FALSE(firePortal(pg.g, 200, 400));  // the floor is plain wall
+  EXPECT_FALSE(firePortal(SimCall(pg.g), 200, 400));  // the floor is plain wall
   EXPECT_FALSE(pg.w().shot->ok);
   EXPECT_DOUBLE_EQ(pg.w().shot->y2, 320);
   EXPECT_FALSE(pg.portal(0));
   // In the title sandbox's portal mode plain walls take portals too.
   pg.w().wallsTakePortals = true;
-  EXPECT_TRUE(firePortal(pg.g, 200, 400));
+  EXPECT_TRUE(firePortal(SimCall(pg.g), 200, 400));
   EXPECT_EQ(pg.portal(0)->ny, -1);
 }
 

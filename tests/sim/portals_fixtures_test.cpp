@@ -10,7 +10,7 @@
 
 #include "app/input_script.h"
 #include "portals_helpers.h"
-#include "sim/solution.h"
+#include "app/solution.h"
 
 namespace vt {
 namespace {

@@ -70,7 +70,7 @@ struct PortalGame {
   PortalGame& operator=(const PortalGame&) = delete;
 
   World& w() { return *g.world; }
-  Body& subject() { return *g.world->player; }
+  Body& subject() { return *g.world->player(); }
   // Puts the muzzle (the point shots leave from) at (x, y), facing right.
   void muzzleAt(double x, double y) {
     Body& s = subject();
@@ -81,8 +81,8 @@ struct PortalGame {
   // The n-th body of a type other than the Subject.
   Body& body(BodyType t, int n = 0) {
     for (auto& b : g.world->bodies)
-      if (b->type == t && n-- == 0) return *b;
-    return *g.world->player;
+      if (b.type == t && n-- == 0) return b;
+    return *g.world->player();
   }
   void ticks(int n) {
     for (int i = 0; i < n && g.world; ++i) step(g);

@@ -46,7 +46,7 @@ TEST(PortalMode, CampaignChamberOrSandboxInPortalLayout) {
     pg.w().portalSet = c.portalSet;
     pg.g.sandboxActive = c.sandbox;
     pg.g.titlePortal = c.titlePortal;
-    EXPECT_EQ(portalMode(pg.g), c.mode) << c.portalSet << " " << c.sandbox << " " << c.titlePortal;
+    EXPECT_EQ(rulesOf(pg.g).portalMode, c.mode) << c.portalSet << " " << c.sandbox << " " << c.titlePortal;
   }
 }
 

@@ -23,7 +23,7 @@ const std::vector<std::string> kHall = {
 
 struct Hall {
   PortalGame pg{kHall};
-  Body& cube() { return *pg.w().bodies[0]; }
+  Body& cube() { return pg.w().bodies[0]; }
   Body& subject() { return pg.subject(); }
   void floors() {
     pg.place(0, 2, 6, 0, -1);
@@ -50,7 +50,7 @@ TEST(Teleport, FallingIntoAFloorPortalLeavesTheOtherFloorPortalAtTheSameSpeed) {
   Hall::put(c, 102, 210, 0, 12);
   c.grounded = true;
   c.tilt = 0.3;
-  ASSERT_TRUE(enterPortal(h.pg.g, c, 2, 6, false, 12));
+  ASSERT_TRUE(enterPortal(SimCall(h.pg.g), c, 2, 6, false, 12));
   EXPECT_DOUBLE_EQ(c.x, 262);     // centred over the right mouth
   EXPECT_DOUBLE_EQ(c.y, 239 - 36);  // 1 unit clear of the floor
   EXPECT_DOUBLE_EQ(c.vx, 0);
@@ -63,7 +63,7 @@ TEST(Teleport, FallingIntoAFloorPortalLeavesTheOtherFloorPortalAtTheSameSpeed) {
 
   // Drift and offset along the floor carry over unmirrored.
   Hall::put(c, 90, 210, 3, 12);
-  ASSERT_TRUE(enterPortal(h.pg.g, c, 2, 6, false, 12));
+  ASSERT_TRUE(enterPortal(SimCall(h.pg.g), c, 2, 6, false, 12));
   EXPECT_DOUBLE_EQ(c.x, 250);
   EXPECT_DOUBLE_EQ(c.vx, 3);
   EXPECT_DOUBLE_EQ(c.vy, -12);
@@ -74,7 +74,7 @@ TEST(Teleport, WalkingIntoAWallPortalComesUpAFloorPortalWithASideStep) {
   h.wallAndFloor();
   Body& s = h.subject();
   Hall::put(s, 299, 100, 4, 0);  // 3 units into the white wall, centred on the portal
-  ASSERT_TRUE(enterPortal(h.pg.g, s, 8, 2, true, 4));
+  ASSERT_TRUE(enterPortal(SimCall(h.pg.g), s, 8, 2, true, 4));
   EXPECT_DOUBLE_EQ(s.x, 108);
   EXPECT_DOUBLE_EQ(s.y, 199);
   EXPECT_DOUBLE_EQ(s.vy, -5);
@@ -102,7 +102,7 @@ TEST(Teleport, SlowFloorExitChoosesASideOrRefuses) {
     if (c.rightWall) h.pg.w().grid[5][4] = '#';
     Body& s = h.subject();
     Hall::put(s, 299, c.y, 4, c.vy);
-    bool moved = enterPortal(h.pg.g, s, 8, 2, true, 4);
+    bool moved = enterPortal(SimCall(h.pg.g), s, 8, 2, true, 4);
     EXPECT_EQ(moved, c.moved) << c.leftWall << c.rightWall << " " << c.vy << " " << c.y;
     EXPECT_NEAR(s.vx, c.vx, 1e-12) << c.leftWall << c.rightWall << " " << c.vy << " " << c.y;
     if (moved) {
@@ -123,14 +123,14 @@ TEST(Teleport, FastFloorExitsAndOtherBodiesNeedNoPushOfTheSubjectsSize) {
   // At 6 the body clears the mouth by itself: no free side needed.
   Body& s = h.subject();
   Hall::put(s, 299, 100, 6, 0);
-  ASSERT_TRUE(enterPortal(h.pg.g, s, 8, 2, true, 6));
+  ASSERT_TRUE(enterPortal(SimCall(h.pg.g), s, 8, 2, true, 6));
   EXPECT_DOUBLE_EQ(s.vx, 0);
   EXPECT_DOUBLE_EQ(s.vy, -6);
   // A slow cube gets the gentler push of loose bodies.
   h.pg.w().grid[5][4] = '.';
   Body& c = h.cube();
   Hall::put(c, 290, 102, 2, 0);
-  ASSERT_TRUE(enterPortal(h.pg.g, c, 8, 2, true, 2));
+  ASSERT_TRUE(enterPortal(SimCall(h.pg.g), c, 8, 2, true, 2));
   EXPECT_DOUBLE_EQ(c.vy, -5);
   EXPECT_DOUBLE_EQ(c.vx, 44.0 / 20 + 0.3);
 }
@@ -143,7 +143,7 @@ TEST(Teleport, FloorIntoWallTurnsTheMotionAQuarter) {
   // 12, the drift now downward and the offset now below the portal's middle.
   Body& c = h.cube();
   Hall::put(c, 110, 210, 2, 12);
-  ASSERT_TRUE(enterPortal(h.pg.g, c, 2, 6, false, 12));
+  ASSERT_TRUE(enterPortal(SimCall(h.pg.g), c, 2, 6, false, 12));
   EXPECT_DOUBLE_EQ(c.x, 320 - 1 - 36);
   EXPECT_DOUBLE_EQ(c.y, 120 + 8 - 18);
   EXPECT_DOUBLE_EQ(c.vx, -12);
@@ -156,9 +156,9 @@ TEST(Teleport, HeldBodiesAreLetGoButTheSubjectKeepsItsHold) {
     h.floors();
     Body& c = h.cube();
     c.held = true;
-    h.pg.g.play.grab = Grab{1, h.pg.w().bodies[0], 100, 100, false, 0, 0, 0};
+    h.pg.g.play.grab = Grab{1, h.pg.w().bodies[0].id, 100, 100, false, 0, 0, 0};
     Hall::put(c, 102, 210, 0, 12);
-    ASSERT_TRUE(enterPortal(h.pg.g, c, 2, 6, false, 12));
+    ASSERT_TRUE(enterPortal(SimCall(h.pg.g), c, 2, 6, false, 12));
     EXPECT_FALSE(c.held);
     EXPECT_FALSE(h.pg.g.play.grab);
   }
@@ -168,12 +168,12 @@ TEST(Teleport, HeldBodiesAreLetGoButTheSubjectKeepsItsHold) {
     h.pg.g.settings.portalTutStep = 3;
     Body& c = h.cube();
     c.held = true;
-    h.pg.g.play.grab = Grab{1, h.pg.w().bodies[0], 100, 100, false, 0, 0, 0};
+    h.pg.g.play.grab = Grab{1, h.pg.w().bodies[0].id, 100, 100, false, 0, 0, 0};
     Body& s = h.subject();
     Hall::put(s, 108, 205, 0, 12);
     h.pg.g.play.camX = 50;
     h.pg.g.play.camY = 60;
-    ASSERT_TRUE(enterPortal(h.pg.g, s, 2, 6, false, 12));
+    ASSERT_TRUE(enterPortal(SimCall(h.pg.g), s, 2, 6, false, 12));
     EXPECT_TRUE(c.held);
     ASSERT_TRUE(h.pg.g.play.grab);
     // The camera moves by exactly the Subject's jump.
@@ -206,7 +206,7 @@ TEST(EnterPortal, OnlyAMatchingFaceWithBothPortalsOpenTeleports) {
     Body& b = h.cube();
     b.kin = c.kinematic;
     Hall::put(b, c.x, 102, c.vx, 0);
-    EXPECT_EQ(enterPortal(h.pg.g, b, c.tileC, 2, true, c.vx), c.teleports) << c.why;
+    EXPECT_EQ(enterPortal(SimCall(h.pg.g), b, c.tileC, 2, true, c.vx), c.teleports) << c.why;
   }
   // The body's middle must lie strictly within the portal's span.
   for (double top : {62.0, 62.1, 141.9, 142.0}) {
@@ -215,7 +215,7 @@ TEST(EnterPortal, OnlyAMatchingFaceWithBothPortalsOpenTeleports) {
     Body& b = h.cube();
     Hall::put(b, 290, top, 2, 0);
     bool inside = top + 18 > 80 && top + 18 < 160;
-    EXPECT_EQ(enterPortal(h.pg.g, b, 8, 2, true, 2), inside) << top;
+    EXPECT_EQ(enterPortal(SimCall(h.pg.g), b, 8, 2, true, 2), inside) << top;
   }
 }
 

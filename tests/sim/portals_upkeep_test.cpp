@@ -47,7 +47,7 @@ TEST(PortalUpkeep, PortalsLoseTheirFootingWhenTheWallChanges) {
     if (c.panelOff) w.panels.at('k').on = false;
     if (c.doorShut) w.doors.at('A').open = 0.84;
     if (c.wallBecomesPlain) w.grid[4][8] = '#';
-    portalUpkeep(pg.g);
+    portalUpkeep(SimCall(pg.g));
     EXPECT_EQ(pg.portal(0).has_value(), c.stays) << c.why;
     EXPECT_EQ(pg.sounds.count("fizzle"), c.stays ? 0 : 1) << c.why;
   }
@@ -106,7 +106,7 @@ TEST(PortalUpkeep, CrossingALiveGrillWipesBothPortals) {
     if (c.portals >= 2) pg.place(1, 8, 3, -1, 0);
     pg.subject().x = c.subjectX;
     pg.subject().y = 200;
-    portalUpkeep(pg.g);
+    portalUpkeep(SimCall(pg.g));
     bool any = pg.portal(0) || pg.portal(1);
     EXPECT_EQ(any, c.portals > 0 && !c.wiped) << c.why;
     EXPECT_EQ(pg.sounds.count("fizzle"), c.wiped ? 1 : 0) << c.why;
@@ -122,10 +122,10 @@ TEST(TitlePortalMode, SwitchingTheSandboxOffClearsPortalsAndShot) {
   ASSERT_FALSE(g.world->wallsTakePortals);
   setTitlePortal(g, true);
   EXPECT_TRUE(g.world->wallsTakePortals);
-  EXPECT_TRUE(portalMode(g));
+  EXPECT_TRUE(rulesOf(g).portalMode);
   // Any plain wall of the sandbox takes a portal now.
-  Body& s = *g.world->player;
-  ASSERT_TRUE(firePortal(g, s.cx() + 4, 10));
+  Body& s = *g.world->player();
+  ASSERT_TRUE(firePortal(SimCall(g), s.cx() + 4, 10));
   ASSERT_TRUE(g.world->portals[0]);
   EXPECT_EQ(g.play.portalColor, 1);
   g.play.portalTap = PortalTap{1, 0, 0, g.world->t, std::nullopt, std::nullopt};
@@ -135,7 +135,7 @@ TEST(TitlePortalMode, SwitchingTheSandboxOffClearsPortalsAndShot) {
   EXPECT_FALSE(g.world->shot);
   EXPECT_FALSE(g.play.portalTap);
   EXPECT_EQ(g.play.portalColor, 0);
-  EXPECT_FALSE(portalMode(g));
+  EXPECT_FALSE(rulesOf(g).portalMode);
 }
 
 }  // namespace

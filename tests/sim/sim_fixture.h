@@ -11,6 +11,7 @@
 #include "core/audio_hooks.h"
 #include "core/store.h"
 #include "sim/sim.h"
+#include "support/body_ref.h"
 
 namespace vt::testing {
 
@@ -52,13 +53,13 @@ struct Play {
   ~Play() { setAudio(nullptr); }
 
   World& w() { return *g.world; }
-  Body& subject() { return *g.world->player; }
+  Body& subject() { return *g.world->player(); }
   // The n-th body of a type (Subject excluded unless asked for).
   Body& body(BodyType t, int n = 0) {
     for (auto& b : g.world->bodies)
-      if (b->type == t && n-- == 0) return *b;
+      if (b.type == t && n-- == 0) return b;
     ADD_FAILURE() << "no such body";
-    return *g.world->player;
+    return *g.world->player();
   }
   void ticks(int n) {
     for (int i = 0; i < n && g.world; ++i) step(g);

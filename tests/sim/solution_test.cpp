@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 
 #include "chambers/campaigns.h"
-#include "sim/solution.h"
+#include "app/solution.h"
 #include "sim_fixture.h"
 
 namespace vt {

@@ -6,17 +6,18 @@
 namespace vt {
 namespace {
 
+using testing::BodyRef;
 using testing::Play;
 
 const std::vector<std::string> kHall = {"######################", "#....................#",
                                         "#P...................#", "######################"};
 
-BodyPtr addCube(World& w, BodyType type, double cx, double cy) {
-  auto b = mk(type, 1, 1);
-  b->x = cx - b->w / 2;
-  b->y = cy - b->h / 2;
-  w.bodies.insert(w.bodies.begin(), b);
-  return b;
+BodyRef addCube(Game& g, BodyType type, double cx, double cy) {
+  Body b = mk(*g.world, type, 1, 1);
+  b.x = cx - b.w / 2;
+  b.y = cy - b.h / 2;
+  g.world->bodies.insert(g.world->bodies.begin(), b);
+  return BodyRef{&g, b.id};
 }
 
 TEST(Pick, ReachIsThreeHundredUnitsCentreToCentre) {
@@ -27,14 +28,13 @@ TEST(Pick, ReachIsThreeHundredUnitsCentreToCentre) {
   for (const Case& c : cases) {
     Play p(kHall);
     p.settle();
-    const Body& s = p.subject();
-    auto cube = addCube(p.w(), BodyType::Cube, s.cx() + c.dist, s.cy());
+    auto cube = addCube(p.g, BodyType::Cube, p.subject().cx() + c.dist, p.subject().cy());
     pointerDown(p.g, 1, cube->cx(), cube->cy(), PointerKind::Mouse);
     EXPECT_EQ(cube->held, c.taken) << c.dist;
     EXPECT_EQ(p.g.play.grab.has_value(), c.taken);
     if (!c.taken) {
       ASSERT_TRUE(p.g.play.outOfRange);
-      EXPECT_EQ(p.g.play.outOfRange->body, cube);
+      EXPECT_EQ(p.g.play.outOfRange->body, cube.id);
       EXPECT_EQ(p.g.play.outOfRange->until, p.w().t + 75);
       EXPECT_FALSE(p.g.play.outOfRange->inhib);
     } else {
@@ -46,17 +46,17 @@ TEST(Pick, ReachIsThreeHundredUnitsCentreToCentre) {
 TEST(Pick, NearestCandidateWithinTheTolerance) {
   Play p(kHall);
   p.settle();
-  auto a = addCube(p.w(), BodyType::Cube, 200, 100);
-  auto b = addCube(p.w(), BodyType::Cube, 240, 100);  // both are candidates at x = 221
-  auto pa = pickAny(p.g, 221, 100, false);
+  auto a = addCube(p.g, BodyType::Cube, 200, 100);
+  auto b = addCube(p.g, BodyType::Cube, 240, 100);  // both are candidates at x = 221
+  auto pa = pickAny(*p.g.world, 221, 100, false);
   ASSERT_TRUE(pa);
-  EXPECT_EQ(pa->body, b);  // nearer centre
+  EXPECT_EQ(pa->body, b.id);  // nearer centre
   // Mouse tolerance 6, touch 20, around the rectangle.
-  EXPECT_FALSE(pickAny(p.g, 200, 100 - 18 - 7, false));
-  EXPECT_TRUE(pickAny(p.g, 200, 100 - 18 - 6, false));
-  EXPECT_TRUE(pickAny(p.g, 200, 100 - 18 - 20, true));
-  EXPECT_FALSE(pickAny(p.g, 200, 100 - 18 - 21, true));
-  EXPECT_FALSE(pickAny(p.g, p.subject().cx(), p.subject().cy(), true));  // never the Subject
+  EXPECT_FALSE(pickAny(*p.g.world, 200, 100 - 18 - 7, false));
+  EXPECT_TRUE(pickAny(*p.g.world, 200, 100 - 18 - 6, false));
+  EXPECT_TRUE(pickAny(*p.g.world, 200, 100 - 18 - 20, true));
+  EXPECT_FALSE(pickAny(*p.g.world, 200, 100 - 18 - 21, true));
+  EXPECT_FALSE(pickAny(*p.g.world, p.subject().cx(), p.subject().cy(), true));  // never the Subject
   (void)a;
 }
 
@@ -64,7 +64,7 @@ TEST(Pick, SightThroughGlassAndPastCorners) {
   {
     Play p({"##########", "#P..G.c..#", "##########"});
     const Body& cube = p.body(BodyType::Cube);
-    auto pick = pickAny(p.g, cube.cx(), cube.cy(), false);
+    auto pick = pickAny(*p.g.world, cube.cx(), cube.cy(), false);
     ASSERT_TRUE(pick);
     EXPECT_FALSE(pick->ok);  // close, but behind glass
   }
@@ -77,7 +77,7 @@ TEST(Pick, SightThroughGlassAndPastCorners) {
     p.settle();
     Body& cube = p.body(BodyType::Cube);
     cube.y = c.cubeY;
-    auto pick = pickAny(p.g, cube.cx(), cube.cy(), false);
+    auto pick = pickAny(*p.g.world, cube.cx(), cube.cy(), false);
     ASSERT_TRUE(pick);
     EXPECT_EQ(pick->ok, c.ok) << c.cubeY;
   }
@@ -91,12 +91,12 @@ TEST(Pick, InhibitorFieldBlocksTakingAndDropsAHeldBody) {
   pointerDown(p.g, 1, cube.cx(), cube.cy(), PointerKind::Mouse);
   ASSERT_TRUE(cube.held);
   s.x = 3 * 40 + 8;  // the Subject's centre in the field
-  tkSpring(p.g);
+  tkSpring(SimCall(p.g));
   EXPECT_FALSE(cube.held);
   EXPECT_FALSE(p.g.play.grab);
   EXPECT_EQ(p.sounds.count("fizzle"), 1);
   EXPECT_EQ(p.w().parts.size(), 8u);
-  EXPECT_EQ(p.w().parts[0].col, "rgba(255,150,170,");
+  EXPECT_EQ(p.w().parts[0].col, Rgb{255, 150, 170});
 
   pointerUp(p.g, 1, 0, 0, PointerKind::Mouse);
   pointerDown(p.g, 1, cube.cx(), cube.cy(), PointerKind::Mouse);
@@ -108,8 +108,8 @@ TEST(Pick, InhibitorFieldBlocksTakingAndDropsAHeldBody) {
 TEST(Hold, TargetStaysWithinTheHoldRadius) {
   Play p(kHall);
   p.settle();
-  const Body& s = p.subject();
-  auto cube = addCube(p.w(), BodyType::Cube, s.cx() + 60, s.cy());
+  auto cube = addCube(p.g, BodyType::Cube, p.subject().cx() + 60, p.subject().cy());
+  const Body& s = p.subject();  // the list moved when the cube came in
   pointerDown(p.g, 1, cube->cx(), cube->cy(), PointerKind::Mouse);
   pointerMove(p.g, 1, s.cx() + 1000, s.cy(), PointerKind::Mouse);
   p.ticks(60);
@@ -125,13 +125,13 @@ TEST(Hold, BreaksBeyond392Units) {
   for (const Case& c : cases) {
     Play p(kHall);
     p.settle();
+    auto cube = addCube(p.g, BodyType::Cube, p.subject().cx() + 60, p.subject().cy());
     Body& s = p.subject();
-    auto cube = addCube(p.w(), BodyType::Cube, s.cx() + 60, s.cy());
     pointerDown(p.g, 1, cube->cx(), cube->cy(), PointerKind::Mouse);
     // The body is held back while the Subject has walked on.
     cube->x = 500 - 18;
     s.x = 500 - c.dist - 12;
-    tkSpring(p.g);
+    tkSpring(SimCall(p.g));
     EXPECT_EQ(cube->held, c.held) << c.dist;
   }
 }
@@ -139,7 +139,7 @@ TEST(Hold, BreaksBeyond392Units) {
 TEST(Hold, PinnedBodyDropsAfter31Ticks) {
   Play p({"##########", "#........#", "#....#...#", "#.P..#...#", "##########"});
   p.settle();
-  auto cube = addCube(p.w(), BodyType::Cube, 182, 142);
+  auto cube = addCube(p.g, BodyType::Cube, 182, 142);
   pointerDown(p.g, 1, 182, 142, PointerKind::Mouse);
   ASSERT_TRUE(cube->held);
   pointerMove(p.g, 1, 320, 142, PointerKind::Mouse);  // behind the wall, 138 away
@@ -212,15 +212,15 @@ TEST(Release, ThrowSpeedCappedByPlainMass) {
   for (const Case& c : cases) {
     Play p(kHall);
     p.settle();
-    auto b = addCube(p.w(), c.type, 200, 100);
+    auto b = addCube(p.g, c.type, 200, 100);
     Pick pick;
-    pick.body = b;
+    pick.body = b.id;
     pick.ok = true;
-    startHold(p.g, 1, pick, 200, 100, false);
+    startHold(SimCall(p.g), 1, pick, 200, 100, false);
     ASSERT_TRUE(b->held);
     b->vx = c.speed * 0.6;
     b->vy = -c.speed * 0.8;
-    release(p.g);
+    release(SimCall(p.g));
     EXPECT_FALSE(b->held);
     EXPECT_NEAR(std::hypot(b->vx, b->vy), c.kept, 1e-9);
     EXPECT_NEAR(p.sounds.firstArgs.back(), c.kept, 1e-9);  // the whoosh gets the throw speed
@@ -235,33 +235,33 @@ TEST(Hold, SpringOnHeavyBodiesGrowsWithTheChamberIndex) {
   for (const Case& c : cases) {
     Game g;
     g.progress.idx = c.idx;
-    EXPECT_NEAR(liftFactor(g), c.factor, 1e-9) << c.idx;
+    EXPECT_NEAR(rulesOf(g).liftFactor, c.factor, 1e-9) << c.idx;
     Body heavy, cube, sentinel;
     heavy.type = BodyType::Heavy;
     heavy.mass = 3;
     sentinel.type = BodyType::Turret;
     sentinel.mass = 2;
-    EXPECT_NEAR(liftMass(g, heavy), 3 * c.factor, 1e-9);
-    EXPECT_NEAR(liftMass(g, sentinel), 2 * c.factor, 1e-9);
-    EXPECT_EQ(liftMass(g, cube), 1);
+    EXPECT_NEAR(liftMass(rulesOf(g), heavy), 3 * c.factor, 1e-9);
+    EXPECT_NEAR(liftMass(rulesOf(g), sentinel), 2 * c.factor, 1e-9);
+    EXPECT_EQ(liftMass(rulesOf(g), cube), 1);
   }
   // At index 99 a heavy cube's wanted speed is 0.148 of the gap, capped
   // near 6.39, and reached gradually.
   Play p(kHall);
   p.settle();
   p.g.progress.idx = 99;
-  auto heavy = addCube(p.w(), BodyType::Heavy, 200, 100);
+  auto heavy = addCube(p.g, BodyType::Heavy, 200, 100);
   Pick pick;
-  pick.body = heavy;
+  pick.body = heavy.id;
   pick.ok = true;
-  startHold(p.g, 1, pick, 200, 100, false);
+  startHold(SimCall(p.g), 1, pick, 200, 100, false);
   p.g.play.grab->tx = 210;
-  tkSpring(p.g);
+  tkSpring(SimCall(p.g));
   double wanted = 10 * 0.3 * std::pow(1 / 1.6, 1.5);
   EXPECT_NEAR(heavy->vx, 0.55 * wanted, 1e-9);
   p.g.play.grab->tx = 400;
   heavy->vx = 0;
-  tkSpring(p.g);
+  tkSpring(SimCall(p.g));
   EXPECT_NEAR(heavy->vx, 0.55 * 14 / std::sqrt(4.8), 1e-9);
 }
 
@@ -284,15 +284,15 @@ TEST(Hold, SentinelIsTakenLikeACubeAndFloatsFreeOfGravity) {
 TEST(Hover, FollowsTheMouseUnlessHoldingOrOnTouch) {
   Play p(kHall);
   p.settle();
-  auto cube = addCube(p.w(), BodyType::Cube, 200, 100);
+  auto cube = addCube(p.g, BodyType::Cube, 200, 100);
   p.ticks(1);
   EXPECT_FALSE(p.g.play.hover);  // the mouse has not moved yet
   pointerMove(p.g, 3, 200, 100, PointerKind::Mouse);
-  hoverUpdate(p.g);
+  hoverUpdate(SimCall(p.g));
   ASSERT_TRUE(p.g.play.hover);
-  EXPECT_EQ(p.g.play.hover->body, cube);
+  EXPECT_EQ(p.g.play.hover->body, cube.id);
   pointerDown(p.g, 3, 200, 100, PointerKind::Mouse);
-  hoverUpdate(p.g);
+  hoverUpdate(SimCall(p.g));
   EXPECT_FALSE(p.g.play.hover);
 }
 

@@ -12,7 +12,7 @@ const std::vector<std::string> kRoom = {"##########", "#P...c...#", "##########"
 // The exit tiles span x 120..200 of row 2; a cube hangs in the air above.
 const std::vector<std::string> kExitRoom = {"########", "#....c.#", "#P.EE..#", "########"};
 
-void intoExit(Game& g) { g.world->player->x = 148; }
+void intoExit(Game& g) { g.world->player()->x = 148; }
 
 TEST(Death, RestartAfter180TicksUnlessFrozenOrInTheSandbox) {
   struct Case {
@@ -30,7 +30,7 @@ TEST(Death, RestartAfter180TicksUnlessFrozenOrInTheSandbox) {
     }
     p.ticks(5);
     const Body& s = p.subject();
-    die(p.g, "spikes", s.cx(), s.y + s.h, 0, 1);
+    die(SimCall(p.g), "spikes", s.cx(), s.y + s.h, 0, 1);
     ASSERT_TRUE(p.w().dead);
     World* before = p.g.world.get();
     p.ticks(179);
@@ -48,10 +48,10 @@ TEST(Death, RestartAfter180TicksUnlessFrozenOrInTheSandbox) {
 TEST(Death, NothingMovesWhileDeadButParticles) {
   Play p(kExitRoom);
   p.ticks(1);
-  die(p.g, "beam", 0, 0, 1, 0);
+  die(SimCall(p.g), "beam", 0, 0, 1, 0);
   Body& cube = p.body(BodyType::Cube);
   double y = cube.y, camX = p.g.play.camX;
-  burst(p.w(), 100, 60, 1, "rgba(1,1,1,", 3);
+  burst(p.w(), 100, 60, 1, Rgb{1, 1, 1}, 3);
   double py = p.w().parts[0].y;
   p.g.play.addShake(3);
   p.ticks(10);
@@ -67,9 +67,9 @@ TEST(Exit, NextChamberLoads49TicksAfterTheExitIsReached) {
   intoExit(p.g);
   Body& cube = p.body(BodyType::Cube);
   Pick pick;
-  pick.body = p.g.world->bodies[0];
+  pick.body = p.g.world->bodies[0].id;
   pick.ok = true;
-  startHold(p.g, 1, pick, cube.cx(), cube.cy(), false);
+  startHold(SimCall(p.g), 1, pick, cube.cx(), cube.cy(), false);
   p.ticks(1);
   ASSERT_EQ(p.w().winT, 1);
   int k = p.w().t;
@@ -81,7 +81,7 @@ TEST(Exit, NextChamberLoads49TicksAfterTheExitIsReached) {
   ASSERT_EQ(p.g.world.get(), won);
   EXPECT_EQ(p.w().t, k + 48);
   EXPECT_EQ(cube.y, y);  // nothing moves during the win sequence
-  die(p.g, "acid", 0, 0, 0, 1);
+  die(SimCall(p.g), "acid", 0, 0, 0, 1);
   EXPECT_FALSE(p.w().dead);  // and nothing can kill
   p.ticks(1);
   EXPECT_NE(p.g.world.get(), won);
@@ -152,7 +152,7 @@ TEST(PlayTime, CountsOnlyInCampaignPlayDeathIncluded) {
     long long counted;
   } cases[] = {
       {"campaign", [](Play&) {}, 20},
-      {"dead", [](Play& p) { die(p.g, "shot", 0, 0, 1, 0); }, 20},
+      {"dead", [](Play& p) { die(SimCall(p.g), "shot", 0, 0, 1, 0); }, 20},
       {"sandbox", [](Play& p) {
          p.g.scene = Scene::Title;
          loadSandbox(p.g);
@@ -220,7 +220,7 @@ TEST(Finale, BirdsPastTheOpenColumnAndMusicBackOneTileLeft) {
     s.x = st.cx - 12;
     s.vx = 0;
     p.ticks(1);
-    EXPECT_EQ(p.g.inFinale, st.inFinale) << st.cx;
+    EXPECT_EQ(p.g.play.inFinale, st.inFinale) << st.cx;
     EXPECT_EQ(log.calls, st.calls) << st.cx;
   }
   setAudio(nullptr);

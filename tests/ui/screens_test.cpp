@@ -151,8 +151,8 @@ TEST_F(UiGame, SwappingBackScattersTheSandboxPortalsInTheirColours) {
   Point b = swapButtonCentre(m);
   ASSERT_TRUE(press(b.x, b.y));
   ASSERT_TRUE(g.world && g.world->wallsTakePortals);
-  Body& s = *g.world->player;
-  ASSERT_TRUE(firePortal(g, s.cx() + 4, 10));
+  Body& s = *g.world->player();
+  ASSERT_TRUE(firePortal(SimCall(g), s.cx() + 4, 10));
   ASSERT_TRUE(g.world->portals[0]);
   std::size_t before = g.world->parts.size();
   // Back to the main layout (its button now stands on the portal side).
@@ -162,7 +162,7 @@ TEST_F(UiGame, SwappingBackScattersTheSandboxPortalsInTheirColours) {
   setTitlePortal(g, false);
   EXPECT_FALSE(g.world->portals[0]);
   ASSERT_GT(g.world->parts.size(), before);
-  std::string gold = "rgba(255,204,92,";
+  Rgb gold{255, 204, 92};
   for (std::size_t i = before; i < g.world->parts.size(); ++i) EXPECT_EQ(g.world->parts[i].col, gold);
 }
 
@@ -411,9 +411,10 @@ TEST_F(UiGame, PortalTutorialAdvancesOnlyAtItsStep) {
   useSet(g, "portals");
   playChamber(g, 0);
   g.settings.portalTutStep = 0;
-  portalTutorialEvent(g, 1);
+  auto step = [&](int s) { applyEvents(g, {Event::of(EventKind::PortalTutorial, s)}); };
+  step(1);
   EXPECT_EQ(g.settings.portalTutStep, 0);
-  for (int s = 0; s < 4; ++s) portalTutorialEvent(g, s);
+  for (int s = 0; s < 4; ++s) step(s);
   EXPECT_EQ(g.settings.portalTutStep, 4);
   EXPECT_EQ(loadSettings().portalTutStep, 4);
 }

@@ -1,11 +1,12 @@
 #include <iostream>
 
 #include "chambers/campaigns.h"
+#include "app/checks.h"
 #include "chambers/validate.h"
 #include "cli_common.h"
 #include "core/util.h"
 #include "sim/probe.h"
-#include "sim/solution.h"
+#include "app/solution.h"
 
 namespace vt::cli {
 

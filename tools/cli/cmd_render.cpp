@@ -14,7 +14,7 @@
 #include "render/frame.h"
 #include "render/icon.h"
 #include "render/view.h"
-#include "sim/solution.h"
+#include "app/solution.h"
 #include "ui/screens.h"
 
 namespace vt::cli {

@@ -4,7 +4,7 @@
 
 #include "cli_common.h"
 #include "core/util.h"
-#include "sim/solution.h"
+#include "app/solution.h"
 
 namespace vt::cli {
 

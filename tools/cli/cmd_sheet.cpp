@@ -68,7 +68,8 @@ void drawMarks(cairo_t* cr, const World& w, double k) {
     cairo_line_to(cr, b.x2, b.y2);
     cairo_stroke(cr);
   }
-  for (const BodyPtr& b : w.bodies) {
+  for (const Body& bd : w.bodies) {
+    const Body* b = &bd;
     switch (b->type) {
       case BodyType::Player: box(b->x, b->y, b->w, b->h, 1, 1, 1); break;
       case BodyType::Cube: box(b->x, b->y, b->w, b->h, 0.54, 0.8, 0.95); break;
@@ -141,7 +142,7 @@ int cmd_sheet(const Args& a) {
     double x = pad + (i % cols) * cellW, y = pad + (i / cols) * cellH;
     cairo_set_source_rgb(cr, 0.85, 0.9, 0.95);
     cairo_move_to(cr, x, y + 12);
-    std::string label = std::to_string(num) + "  " + g.world->L.name + "  (" + std::to_string(g.world->cols) + " x " +
+    std::string label = std::to_string(num) + "  " + g.world->L->name + "  (" + std::to_string(g.world->cols) + " x " +
                         std::to_string(g.world->rows) + ")";
     cairo_show_text(cr, label.c_str());
     cairo_save(cr);

@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "chambers/campaigns.h"
+#include "app/checks.h"
 #include "chambers/validate.h"
 #include "cli_common.h"
 

@@ -66,9 +66,9 @@ int deathSheet(const Args& a) {
       runScript(g, Script{}, 400, [](const Game& gm) {
         return gm.world && gm.world->dead && gm.world->deadT >= gm.deathFreeze;
       });
-      if (!g.world || !g.world->player) continue;
+      if (!g.world || !g.world->player()) continue;
       cairo_surface_t* s = gfx::drawSettledFrame(g, m);
-      const Body& p = *g.world->player;
+      const Body& p = *g.world->player();
       Point at = gfx::worldToScreen(g, m, p.cx(), p.y + p.h - 20);
       double x0 = c * cell, y0 = r * (cell + label);
       cairo_save(out);

@@ -36,8 +36,8 @@ void play(Game& g, ChamberDef d) {
 }
 
 Body* nth(World& w, BodyType t, int n) {
-  for (const BodyPtr& b : w.bodies)
-    if (b->type == t && n-- == 0) return b.get();
+  for (Body& b : w.bodies)
+    if (b.type == t && n-- == 0) return &b;
   return nullptr;
 }
 
@@ -120,7 +120,7 @@ void bodies(Game& g) {
   play(g, d);
   World& w = *g.world;
   w.t = 300;
-  Body* me = w.player.get();
+  Body* me = w.player();
   Body* cube = nth(w, BodyType::Cube, 0);
   Body* far = nth(w, BodyType::Cube, 1);
   Body* heavy = nth(w, BodyType::Heavy, 0);
@@ -133,9 +133,7 @@ void bodies(Game& g) {
     cube->x += 30;
     cube->held = true;
     cube->tilt = 0.2;
-    g.play.grab = Grab{1, w.bodies[0], cube->cx(), cube->cy()};
-    for (const BodyPtr& b : w.bodies)
-      if (b.get() == cube) g.play.grab->body = b;
+    g.play.grab = Grab{1, cube->id, cube->cx(), cube->cy()};
   }
   if (heavy) heavy->tilt = -0.1;
   if (mirror) mirror->tilt = 0.3;
@@ -152,8 +150,7 @@ void bodies(Game& g) {
   }
   if (plat) plat->vx = 1;
   if (far) {
-    for (const BodyPtr& b : w.bodies)
-      if (b.get() == far) g.play.outOfRange = OutOfRange{b, w.t + 30, false};
+    g.play.outOfRange = OutOfRange{far->id, w.t + 30, false};
   }
   me->face = 1;
   Portal a;
@@ -178,7 +175,9 @@ void bodies(Game& g) {
   w.portals[1] = b;
   w.shot = ShotTrace{me->cx(), me->cy(), 840, 380, 1, true, w.t - 3};
   w.bullets.push_back({500, 380, -9, 0, 100, false});
-  for (int i = 0; i < 30; ++i) burst(w, 700, 300, 1, i % 2 ? "rgba(255,200,120," : "rgba(95,211,232,", 5);
+  // The sparks draw from the program's effects generator, as every World does.
+  SimCall call(g);
+  for (int i = 0; i < 30; ++i) burst(w, 700, 300, 1, i % 2 ? colours::kEmber : colours::kCyan, 5);
 }
 
 // The Subject in a row of poses drawn straight onto the surface.

@@ -5,7 +5,7 @@
 #include "app/input_script.h"
 #include "cli_common.h"
 #include "core/util.h"
-#include "sim/solution.h"
+#include "app/solution.h"
 
 namespace vt::cli {
 int cmdWorld(const Args& a);

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "chambers/plans.h"
 
 namespace vt {
 
@@ -23,23 +24,5 @@ struct ReplayOutcome {
 // Plays a solution script against the chamber loaded in `g` until the exit is
 // reached, a command fails or `maxTicks` ticks have run.
 ReplayOutcome replaySolution(Game& g, const std::string& script, int maxTicks = 20000);
-
-// The plans that ship with the program: solutions, named "<campaign>/<number>",
-// and refutations (routes that must not win), named "<campaign>/<number>/<why>".
-struct EmbeddedText {
-  const char* name;
-  const unsigned char* data;
-  const std::size_t* size;
-};
-struct BuiltInSolution {
-  std::string campaign;
-  int number = 0;  // 1-based chamber number
-  std::string text;
-  std::string refutes;  // empty for a solution; what a refutation tries ("rush", "no-plate")
-};
-std::vector<BuiltInSolution> builtInSolutions();
-std::optional<std::string> builtInSolution(const std::string& campaign, int number);
-// The refutations shipped for one chamber, in file-name order.
-std::vector<BuiltInSolution> builtInRefutations(const std::string& campaign, int number);
 
 }  // namespace vt

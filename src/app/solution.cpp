@@ -1,4 +1,4 @@
-#include "sim/solution.h"
+#include "app/solution.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,13 +9,8 @@
 
 #include "app/input_script.h"
 #include "core/util.h"
-#include "sim/sim.h"
 
 namespace vt {
-
-// Generated at build time from the files under chambers/data/solutions.
-extern const EmbeddedText kSolutionFiles[];
-extern const std::size_t kSolutionFileCount;
 
 namespace {
 
@@ -100,8 +95,8 @@ class Command {
 
   bool fail(const std::string& why) {
     std::string where = "no Subject";
-    if (g_.world && g_.world->player)
-      where = "Subject at (" + num(g_.world->player->cx()) + ", " + num(g_.world->player->cy()) + ")";
+    if (g_.world && g_.world->player())
+      where = "Subject at (" + num(g_.world->player()->cx()) + ", " + num(g_.world->player()->cy()) + ")";
     int t = g_.world ? g_.world->t : 0;
     failure_ = "line " + std::to_string(cmd_.line) + ": '" + joined(cmd_.words) + "' failed at tick " +
                std::to_string(t) + ": " + why + "; " + where;
@@ -149,19 +144,19 @@ class Command {
     return true;
   }
   bool subjectAlive() {
-    if (!world().player) return fail("the chamber has no Subject");
+    if (!world().player()) return fail("the chamber has no Subject");
     if (world().dead) {
       std::string cause = world().deathFx ? world().deathFx->cause : std::string("unknown");
       return fail("the Subject died (" + cause + ")");
     }
     return true;
   }
-  Body* held() { return g_.play.grab ? g_.play.grab->body.get() : nullptr; }
+  Body* held() { return g_.play.grab ? world().body(g_.play.grab->body) : nullptr; }
 
   bool walkTo(bool first) {
     if (!parse(1, {1, 0, 600}, "walk-to X [BUDGET]", first)) return false;
     if (!subjectAlive()) return false;
-    const Body& s = *world().player;
+    const Body& s = *world().player();
     double x = args_[0];
     if (first) {
       running().dir = x > s.cx() ? 1 : x < s.cx() ? -1 : 0;
@@ -226,7 +221,7 @@ class Command {
       holds = wd.winT > 0;
     } else {
       if (!subjectAlive()) return false;
-      const Body& s = *wd.player;
+      const Body& s = *wd.player();
       if (what == "trigger") {
         holds = wd.isActive(w[2]);
       } else if (what == "door") {
@@ -242,8 +237,8 @@ class Command {
         if (what == "subject-in") {
           holds = inBox(s);
         } else {
-          for (const BodyPtr& b : wd.bodies)
-            if (!b->isPlayer() && !b->kin && inBox(*b)) holds = true;
+          for (const Body& b : wd.bodies)
+            if (!b.isPlayer() && !b.kin && inBox(b)) holds = true;
         }
       }
     }
@@ -257,21 +252,23 @@ class Command {
     if (!subjectAlive()) return false;
     if (held()) return fail("a body is already held");
     Point at{args_[0], args_[1]};
-    BodyPtr best;
+    const Body* best = nullptr;
     double bestD = 0;
-    for (const BodyPtr& b : world().bodies) {
-      if (b->isPlayer() || b->kin) continue;
-      double d = std::hypot(b->cx() - at.x, b->cy() - at.y);
+    for (const Body& b : world().bodies) {
+      if (b.isPlayer() || b.kin) continue;
+      double d = std::hypot(b.cx() - at.x, b.cy() - at.y);
       if (!best || d < bestD) {
-        best = b;
+        best = &b;
         bestD = d;
       }
     }
     if (!best) return fail("there is no body to grab");
+    const Body target = *best;  // the presses below may move bodies in the list
+    best = &target;
     Point s = toScreen(g_, Point{best->cx(), best->cy()});
     pointerMove(g_, kPointer, s.x, s.y, PointerKind::Mouse);
     pointerDown(g_, kPointer, s.x, s.y, PointerKind::Mouse);
-    if (!g_.play.grab || g_.play.grab->body != best) {
+    if (!g_.play.grab || g_.play.grab->body != best->id) {
       bool inhib = g_.play.outOfRange && g_.play.outOfRange->inhib;
       return fail(std::string("the ") + bodyTypeName(best->type) + " at (" + num(best->cx()) + ", " +
                   num(best->cy()) + ") could not be taken" + (inhib ? " (inhibited)" : " (out of range or sight)"));
@@ -298,7 +295,7 @@ class Command {
     Body* b = held();
     if (!b) return fail("nothing is held");
     double vx = args_[0], vy = args_[1];
-    double h = liftMass(g_, *b), f = h / b->mass;
+    double h = liftMass(rulesOf(g_), *b), f = h / b->mass;
     double cap = std::min(14 / std::sqrt(h), 16 / std::sqrt(b->mass));
     if (std::hypot(vx, vy) > cap + 1e-9)
       return fail("the hold cannot move a " + std::string(bodyTypeName(b->type)) + " faster than " + num(cap));
@@ -349,8 +346,8 @@ bool runCommand(Game& g, const ScriptCommand& cmd, int& budget, std::string& fai
 }
 
 std::string where(const Game& g) {
-  if (!g.world || !g.world->player) return "no Subject";
-  return "Subject at (" + num(g.world->player->cx()) + ", " + num(g.world->player->cy()) + ")";
+  if (!g.world || !g.world->player()) return "no Subject";
+  return "Subject at (" + num(g.world->player()->cx()) + ", " + num(g.world->player()->cy()) + ")";
 }
 
 }  // namespace
@@ -392,46 +389,6 @@ ReplayOutcome replaySolution(Game& g, const std::string& text, int maxTicks) {
     out.message = "the plan ended without reaching the exit at tick " + std::to_string(out.tick) + "; " + where(g);
   }
   return out;
-}
-
-namespace {
-std::vector<BuiltInSolution> builtInPlans() {
-  std::vector<BuiltInSolution> out;
-  for (std::size_t i = 0; i < kSolutionFileCount; ++i) {
-    std::string name = kSolutionFiles[i].name;
-    auto slash = name.find('/');
-    if (slash == std::string::npos) continue;
-    BuiltInSolution s;
-    s.campaign = name.substr(0, slash);
-    auto second = name.find('/', slash + 1);
-    s.number = static_cast<int>(readInt(name.substr(slash + 1, second == std::string::npos ? std::string::npos
-                                                                                          : second - slash - 1)));
-    if (second != std::string::npos) s.refutes = name.substr(second + 1);
-    s.text.assign(reinterpret_cast<const char*>(kSolutionFiles[i].data), *kSolutionFiles[i].size);
-    out.push_back(std::move(s));
-  }
-  return out;
-}
-}  // namespace
-
-std::vector<BuiltInSolution> builtInSolutions() {
-  std::vector<BuiltInSolution> out;
-  for (auto& s : builtInPlans())
-    if (s.refutes.empty()) out.push_back(std::move(s));
-  return out;
-}
-
-std::vector<BuiltInSolution> builtInRefutations(const std::string& campaign, int number) {
-  std::vector<BuiltInSolution> out;
-  for (auto& s : builtInPlans())
-    if (!s.refutes.empty() && s.campaign == campaign && s.number == number) out.push_back(std::move(s));
-  return out;
-}
-
-std::optional<std::string> builtInSolution(const std::string& campaign, int number) {
-  for (auto& s : builtInSolutions())
-    if (s.campaign == campaign && s.number == number) return s.text;
-  return std::nullopt;
 }
 
 }  // namespace vt

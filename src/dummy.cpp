@@ -1,1 +1,0 @@
-// keeps a library non-empty while its directory has no sources yet

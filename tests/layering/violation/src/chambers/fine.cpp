@@ -1,0 +1,3 @@
+// Not compiled: a chambers unit that keeps to its layer.
+#include "chambers/world.h"
+#include "core/util.h"
