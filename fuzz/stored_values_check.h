@@ -83,7 +83,9 @@ inline std::string checkStoredValues(const std::uint8_t* data, std::size_t size)
 
   Campaigns c;
   chooseStartLists(c, builtIns(), langOf(text));
-  if (c.mainLevels.empty() || c.portalLevels.empty()) return "a campaign list came out empty";
+  // A list falls back on the built-in one, so it is empty only when that is.
+  if (c.mainLevels.empty() || (c.portalLevels.empty() && !builtIns().portals.empty()))
+    return "a campaign list came out empty";
   for (const char* key : {kMainCacheKey, kPortalCacheKey})
     if (auto cached = st.get(key)) {
       JsonRead doc = parseArchiveText(*cached);

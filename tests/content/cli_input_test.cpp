@@ -16,15 +16,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Run {
+struct CliRun {
   bool exited = false;  // false: ended by a signal
   int code = -1;
   std::string out;  // stdout and stderr together
 };
 
-Run cli(const std::string& args) {
+CliRun cli(const std::string& args) {
   std::string cmd = std::string(VITRELLO_BINARY_DIR) + "/vitrello-cli " + args + " 2>&1";
-  Run r;
+  CliRun r;
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return r;
   std::array<char, 4096> buf{};
@@ -61,7 +61,7 @@ TEST_F(CliInput, AChamberFileNestedDeepIsRefusedWithAMessageByEveryCommand) {
   std::string png = (dir / "n.png").string();
   for (const std::string& args : {"world --def " + n + " --ticks 1", "render --def " + n + " --out " + png,
                                   "replay --def " + n + " --solution " + plan}) {
-    Run r = cli(args);
+    CliRun r = cli(args);
     SCOPED_TRACE(args);
     EXPECT_TRUE(r.exited) << "ended by a signal";
     EXPECT_EQ(r.code, 2);
@@ -71,7 +71,7 @@ TEST_F(CliInput, AChamberFileNestedDeepIsRefusedWithAMessageByEveryCommand) {
 }
 
 TEST_F(CliInput, AChamberFileThatIsNotJsonSaysWhere) {
-  Run r = cli("world --def " + write("bad.json", "{\"map\": [\"#P.E#\",]}") + " --ticks 1");
+  CliRun r = cli("world --def " + write("bad.json", "{\"map\": [\"#P.E#\",]}") + " --ticks 1");
   EXPECT_EQ(r.code, 2);
   EXPECT_NE(r.out.find("bad.json: not JSON: parse error at line 1, column 18"), std::string::npos) << r.out;
 }
@@ -108,7 +108,7 @@ TEST_F(CliInput, NumbersItCannotUseAreRefusedWithExitTwo) {
       {"sheet --to 99999999999 --out " + png, "--to wants a whole number"},
   };
   for (const Case& c : cases) {
-    Run r = cli(c.args);
+    CliRun r = cli(c.args);
     SCOPED_TRACE(c.args);
     EXPECT_EQ(r.code, 2) << r.out;
     EXPECT_NE(r.out.find(c.says), std::string::npos) << r.out;
@@ -119,7 +119,7 @@ TEST_F(CliInput, NumbersItCannotUseAreRefusedWithExitTwo) {
 TEST_F(CliInput, GoodNumbersRunExactlyWhatTheySay) {
   // The tick count is the World's own: no wrap, no silent zero.
   for (const char* ticks : {"0", "5", "100"}) {
-    Run r = cli(std::string("world --chamber 1 --ticks ") + ticks);
+    CliRun r = cli(std::string("world --chamber 1 --ticks ") + ticks);
     EXPECT_EQ(r.code, 0);
     EXPECT_NE(r.out.find(std::string("\"t\": ") + ticks + ","), std::string::npos) << r.out.substr(0, 200);
   }
@@ -127,7 +127,7 @@ TEST_F(CliInput, GoodNumbersRunExactlyWhatTheySay) {
 
 TEST_F(CliInput, TilesTheLegendDoesNotKnowAreNamedOnceEachAndPlayAsAir) {
   std::string def = write("odd.json", R"({"map":["#######","#PX?XE#","#X?XX##","#######"]})");
-  Run r = cli("world --def " + def + " --ticks 2");
+  CliRun r = cli("world --def " + def + " --ticks 2");
   EXPECT_EQ(r.code, 0) << r.out;
   EXPECT_EQ(count(r.out, "tile 'X' is not in the legend; it is kept as empty air"), 1u) << r.out;
   EXPECT_EQ(count(r.out, "tile '?' is not in the legend"), 1u) << r.out;

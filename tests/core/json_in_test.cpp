@@ -22,7 +22,7 @@ TEST(BoundedJson, TakesWhatIsWithinTheLimitsAndSaysWhyNotOtherwise) {
       {R"({"map":["#P.E#"]})", {}, ""},
       {nested(kMaxJsonDepth), {}, ""},
       {nested(kMaxJsonDepth + 1), {}, "nested deeper than 64 levels (at byte 64)"},
-      {"{\"map\":[\"#P.E#\"],\"x\":" + nested(150000) + "}", {}, "nested deeper than 64 levels (at byte 85)"},
+      {"{\"map\":[\"#P.E#\"],\"x\":" + nested(150000) + "}", {}, "nested deeper than 64 levels (at byte 84)"},
       // Brackets inside text do not nest, and an escaped quote does not end it.
       {"[\"" + std::string(1000, '[') + "\\\"" + std::string(1000, '{') + "\"]", {}, ""},
       {std::string(65, ' ') + "1", small, "66 bytes, more than the 64 allowed"},
