@@ -25,6 +25,7 @@
 #include "audio/game_audio.h"
 #include "chambers/archive.h"
 #include "core/log.h"
+#include "core/store.h"
 #include "core/util.h"
 #include "render/draw_world.h"
 #include "render/frame.h"
@@ -430,6 +431,7 @@ int runShell(int argc, char** argv) {
     if (sh.quit) break;
     double now = sh.nowMs();
     audio().tick();
+    store().retry(now);  // changes a busy store kept back
     startUpTimers(g, now - started);
     long long before = sh.drawnFrames;
     frame(g, now, [&sh] { return sh.drawOne(); });
@@ -457,6 +459,7 @@ int runShell(int argc, char** argv) {
   int code = sh.exitCode;
   setAudio(nullptr);
   gameAudio.reset();  // closes the audio device before SDL goes
+  closeStore();       // a last try at changes a busy store kept back
   sh.canvas.release();
   SDL_DestroyRenderer(sh.ren);
   SDL_DestroyWindow(sh.win);
