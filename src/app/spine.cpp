@@ -78,7 +78,7 @@ void ensureSandbox(Game& g) {
 
 void startGame(Game& g, bool reset) {
   if (reset) {
-    g.progress.idx = 0;
+    setChamber(g.progress, 0);
     g.progress.deaths = 0;
     g.progress.frames = 0;
     g.progress.deathsPer.clear();
@@ -111,7 +111,7 @@ void openPortalSet(Game& g) {
 }
 
 void playChamber(Game& g, int i) {
-  g.progress.idx = clamp(i, 0, std::max(0, g.camps.count() - 1));
+  setChamber(g.progress, clamp(i, 0, std::max(0, g.camps.count() - 1)));
   saveProgress(g.progress, g.camps.portals(), g.camps.lab);
   g.chamberSeen = false;
   g.scene = Scene::Play;
@@ -369,7 +369,7 @@ void startUp(Game& g, const Params& params, const StartOptions& opts) {
   if (params.has("killdemo")) g.killdemo = std::make_pair(1500.0, params.get("killdemo"));
   if (params.has("lvl") && !params.get("lvl").empty()) {
     long long v = readInt(params.get("lvl"));
-    g.progress.idx = static_cast<int>(clamp<long long>(v - 1, 0, std::max(0, g.camps.count() - 1)));
+    setChamber(g.progress, static_cast<int>(clamp<long long>(v - 1, 0, std::max(0, g.camps.count() - 1))));
     g.scene = Scene::Play;
     loadLevel(g, g.progress.idx);
     g.intro = false;

@@ -15,6 +15,8 @@
 #include <set>
 
 #include "app/game.h"
+#include "chambers/archive_support.h"
+#include "sim/sim.h"
 #include "core/log.h"
 #include "core/progress.h"
 #include "core/store.h"
@@ -24,7 +26,9 @@ namespace vt {
 
 void PrintTo(const Progress& p, std::ostream* os) {
   *os << "{idx " << p.idx << ", max " << p.max << ", deaths " << p.deaths << ", frames " << p.frames
-      << ", deaths_per [" << writeNumberList(p.deathsPer) << "], best_per [" << writeNumberList(p.bestPer) << "]}";
+      << ", deaths_per [" << writeNumberList(p.deathsPer) << "], best_per [" << writeNumberList(p.bestPer)
+      << "], kept level " << (p.keptLevel ? std::to_string(*p.keptLevel) : "-") << ", kept max "
+      << (p.keptMax ? std::to_string(*p.keptMax) : "-") << "}";
 }
 void PrintTo(const Settings& s, std::ostream* os) {
   *os << "{power " << s.power << ", portals (" << s.portalCols.first << "," << s.portalCols.second << "), dir "
@@ -118,12 +122,13 @@ TEST_F(StoreTest, StoredValuesAreReadWithTheirDefaultsAndClamps) {
     std::function<void(Progress&, Settings&)> expect;  // changes from the defaults
   } cases[] = {
       {"empty store", {}, [](Progress&, Settings&) {}},
+      // Clamped for play; what was stored is kept for the saves.
       {"level past the end", {{"vitrello_level", "250"}},
-       [](Progress& p, Settings&) { p.idx = p.max = 199; }},
+       [](Progress& p, Settings&) { p.idx = p.max = 199, p.keptLevel = p.keptMax = 250; }},
       {"max below level", {{"vitrello_level", "5"}, {"vitrello_max", "3"}},
        [](Progress& p, Settings&) { p.idx = p.max = 5; }},
       {"max past the end", {{"vitrello_level", "5"}, {"vitrello_max", "900"}},
-       [](Progress& p, Settings&) { p.idx = 5, p.max = 199; }},
+       [](Progress& p, Settings&) { p.idx = 5, p.max = 199, p.keptMax = 900; }},
       {"negative level", {{"vitrello_level", "-4"}}, [](Progress&, Settings&) {}},
       {"counts not clamped", {{"vitrello_deaths", "-3"}, {"vitrello_frames", "3600.9"}},
        [](Progress& p, Settings&) { p.deaths = -3, p.frames = 3600; }},
@@ -163,7 +168,7 @@ TEST_F(StoreTest, StoredValuesAreReadWithTheirDefaultsAndClamps) {
     Progress want;
     Settings wantSettings;
     c.expect(want, wantSettings);
-    Progress got{7, 7, 7, 7, {7}, {7}};  // every field must be overwritten
+    Progress got{7, 7, 7, 7, {7}, {7}, 7, 7};  // every field must be overwritten
     loadProgress(got, false, 200);
     EXPECT_EQ(got, want) << c.what;
     EXPECT_EQ(loadSettings(), wantSettings) << c.what;
@@ -519,6 +524,75 @@ TEST(StoreReadOnly, AGoodStoreInAFolderThatCannotBeWrittenStillShowsItsProgress)
   EXPECT_EQ(report.substr(0, report.find('\n')), "1 1 1 2 2 1") << report;
   EXPECT_NE(report.find("changes will not be kept"), std::string::npos) << report;
   EXPECT_EQ(valueOn(file, "vitrello_power"), "4");
+}
+
+// A run with a shorter list than the one its progress was saved with (the
+// built-in list of this build, or a shorter archive document cached by an
+// earlier run). The chamber in play is clamped to the list, but what the
+// store holds stays until the player really moves: a win, a chamber
+// chosen, a new session.
+TEST(ProgressBeyondTheList, IsKeptUntilThePlayerReallyMoves) {
+  const int n = static_cast<int>(builtInMain().size());
+  ASSERT_GT(n, 3);
+  auto win = [](Game& g) {
+    g.world->winT = 1;
+    for (int i = 0; i < 60; ++i) step(g);
+  };
+  auto restartTwiceAndLeave = [](Game& g) {
+    startGame(g, false);
+    restartChamber(g);
+    restartChamber(g);
+    useSet(g, "portals");
+    useSet(g, "main");
+    returnToTitle(g);
+  };
+  struct Case {
+    const char* what;
+    long long level, max;  // stored before the run
+    int cached;            // chambers of a cached archive document; 0: the built-in list
+    std::vector<std::string> args;
+    std::function<void(Game&)> play;
+    int idx, inPlayMax;              // in play afterwards (-1: the list's last)
+    long long storedLevel, storedMax;
+  } cases[] = {
+      {"restarts, a campaign switch, the title", 1000, 1100, 0, {}, restartTwiceAndLeave, -1, -1, 1000, 1100},
+      {"an archive copy shorter than the saved run", 150, 160, 120, {}, restartTwiceAndLeave, 119, 119, 150, 160},
+      {"an archive copy long enough: play resumes there", 100, 110, 120, {},
+       [](Game& g) { startGame(g, false); }, 100, 110, 100, 110},
+      {"a win moves on", 100, 110, 120, {},
+       [&](Game& g) {
+         startGame(g, false);
+         win(g);
+       },
+       101, 110, 101, 110},
+      {"a chamber chosen", 1000, 1100, 0, {}, [](Game& g) { playChamber(g, 2); }, 2, -1, 2, 1100},
+      {"a new session", 1000, 1100, 0, {}, [](Game& g) { startGame(g, true); }, 0, -1, 0, 1100},
+      {"a chamber chosen at start", 1000, 1100, 0, {"--lvl=3"}, [](Game& g) { restartChamber(g); }, 2, -1, 2, 1100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    openStore(dir.path);
+    store().set("vitrello_level", std::to_string(c.level));
+    store().set("vitrello_max", std::to_string(c.max));
+    if (c.cached) store().set(kMainCacheKey, testing::archiveDocument(c.cached).dump());
+    closeStore();
+    Game g;
+    StartOptions so;
+    so.dataDir = dir.path;
+    so.systemLanguages = {"en"};
+    std::vector<std::string> args = c.args;
+    args.push_back("--nointro");
+    startUp(g, parseParams(args), so);
+    int last = g.camps.count() - 1;
+    ASSERT_EQ(last + 1, c.cached ? c.cached : n);
+    c.play(g);
+    EXPECT_EQ(g.progress.idx, c.idx < 0 ? last : c.idx);
+    EXPECT_EQ(g.progress.max, c.inPlayMax < 0 ? last : c.inPlayMax);
+    EXPECT_EQ(readInt(store().get("vitrello_level").value_or("")), c.storedLevel);
+    EXPECT_EQ(readInt(store().get("vitrello_max").value_or("")), c.storedMax);
+    closeStore();
+  }
 }
 
 // A child process writes as fast as it can and reports each write after it
