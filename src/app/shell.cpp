@@ -384,11 +384,16 @@ int runShell(int argc, char** argv) {
     double x = gfx::simX(g, gfx::surface());
     return sx >= x && sx < x + gfx::simW(g, gfx::surface());
   };
-  startUp(g, params, so);
-  // Sound: the output opens at the first key or press; until then, and with
+  // Sound: made as soon as the store can give its switches, so a chamber
+  // that start-up loads (--lvl) already asks the music player for its
+  // track. The output opens at the first key or press; until then, and with
   // no audio device at all, everything stays silent.
-  std::unique_ptr<GameAudio> gameAudio = makeGameAudio();
-  setAudio(gameAudio.get());
+  std::unique_ptr<GameAudio> gameAudio;
+  so.openAudio = [&gameAudio] {
+    gameAudio = makeGameAudio();
+    setAudio(gameAudio.get());
+  };
+  startUp(g, params, so);
   double started = sh.nowMs();
   // The program's assets are compiled in, so they are loaded by now: the
   // archive refresh starts (the frame loop hands its result over and runs

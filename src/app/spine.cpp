@@ -349,8 +349,12 @@ void startUp(Game& g, const Params& params, const StartOptions& opts) {
   std::optional<std::string> langParam;
   if (params.has("lang")) langParam = params.get("lang");
   setCurrentLang(chooseLanguage(langParam, opts.systemLanguages.empty() ? systemLanguages() : opts.systemLanguages));
-  // 5. progress and settings
+  // 3. the sound engine and the music player, which read their switches
+  // from the store; made before anything below loads a chamber (--lvl), so
+  // its request for music reaches them.
   openStore(opts.dataDir.empty() ? defaultDataDir() : opts.dataDir);
+  if (opts.openAudio) opts.openAudio();
+  // 5. progress and settings
   g.camps.lab = params.flag("lab");
   g.camps.local = g.camps.lab || params.flag("locallevels");
   g.camps.coarse = g.coarse;
