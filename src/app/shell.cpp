@@ -283,6 +283,19 @@ bool haveRenderNode() {
   return false;
 }
 
+bool videoDriverAskedFor() {
+  const char* v = SDL_getenv("SDL_VIDEODRIVER");
+  return v && *v;
+}
+
+// The video drivers that show nothing on any screen.
+bool drawsNowhere(const char* driver) {
+  if (!driver) return true;
+  for (const char* d : {"offscreen", "dummy", "evdev"})
+    if (std::strcmp(driver, d) == 0) return true;
+  return false;
+}
+
 SDL_Cursor* handCursor() {
   static SDL_Cursor* c = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   return c;
@@ -339,6 +352,14 @@ int runShell(int argc, char** argv) {
   }
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "%s\n", kStartFailed);
+    return 1;
+  }
+  // With no screen to show on, SDL falls back to drivers that draw nowhere
+  // and the game would run unseen: that is a start that failed, unless such
+  // a driver was asked for by name.
+  if (!videoDriverAskedFor() && drawsNowhere(SDL_GetCurrentVideoDriver())) {
+    std::fprintf(stderr, "%s\n", kStartFailed);
+    SDL_Quit();
     return 1;
   }
   sh.win = SDL_CreateWindow("Vitrello", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,

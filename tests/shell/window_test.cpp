@@ -85,6 +85,20 @@ TEST(WindowStart, NoDisplayEndsAtOnceWithTheMessage) {
   EXPECT_NE(r.output.find("avvio di Vitrello fallito"), std::string::npos) << r.output;
 }
 
+TEST(WindowStart, NoScreenAtAllEndsAtOnceWithTheMessage) {
+  // Nothing to show on and no video driver asked for by name: the program
+  // must not go on unseen. It would end by itself after a few frames, so a
+  // start that was not refused shows as an ordinary exit.
+  fs::path dir = fs::temp_directory_path() / ("vitrello-noscreen-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  Outcome r = xvfb::runScript("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + xvfb::program() +
+                                  " --quit-after-frames=20 --data-dir=" + (dir / "data").string() + "\n",
+                              dir, 30);
+  fs::remove_all(dir);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("avvio di Vitrello fallito"), std::string::npos) << r.output;
+}
+
 TEST(WindowStart, BadFrameOptionIsRefused) {
   fs::path dir = fs::temp_directory_path() / ("vitrello-badopt-" + std::to_string(::getpid()));
   fs::create_directories(dir);
