@@ -1,5 +1,7 @@
 #include "sim/probe_sim.h"
 
+#include <unordered_map>
+
 #include "app/game.h"
 #include "chambers/campaigns.h"
 #include "sim/sim.h"
@@ -32,59 +34,58 @@ std::unique_ptr<Game> freshGame(const Setup& s) {
 }
 }  // namespace
 
+// A snapshot is the World and the play state; one Game per search lends them
+// its other fields while a tick runs. Copying deep-copies the bodies and
+// points every reference (the hold, the hover, a ridden platform, a
+// dispenser's last cube) at the copies.
 struct ProbeSim::Impl {
-  std::shared_ptr<const Setup> setup;
-  struct Event {
-    int horiz = 0;
-    bool jump = false;
-    bool place = false;
-    int index = 0;
-    double x = 0, y = 0;
-  };
-  std::vector<Event> log;
-  std::shared_ptr<Game> g;
-  std::size_t gAt = 0;
+  std::shared_ptr<Game> work;
+  std::unique_ptr<World> world;
+  PlayState play;
   int held = 0;
 
-  void apply(Game& game, const Event& e, int& h) {
-    if (e.place) {
-      for (auto& b : game.world->bodies)
-        if (b->id == e.index) {
-          b->x = e.x;
-          b->y = e.y;
-          b->vx = b->vy = 0;
-        }
-      return;
+  Impl() = default;
+  Impl(const Impl& o) : work(o.work), play(o.play), held(o.held) {
+    if (!o.world) return;
+    world = std::make_unique<World>(*o.world);
+    std::unordered_map<const Body*, BodyPtr> remap;
+    for (BodyPtr& b : world->bodies) {
+      BodyPtr copy = std::make_shared<Body>(*b);
+      remap[b.get()] = copy;
+      b = copy;
     }
-    if (e.horiz != h) {
-      if (h == 1) keyUp(game, Key::Right);
-      if (h == -1) keyUp(game, Key::Left);
-      if (e.horiz == 1) keyDown(game, Key::Right, false);
-      if (e.horiz == -1) keyDown(game, Key::Left, false);
-      h = e.horiz;
-    }
-    if (e.jump) {
-      keyDown(game, Key::Space, false);
-      keyUp(game, Key::Space);
-    }
-    step(game);
+    auto fix = [&](BodyPtr& p) {
+      if (!p) return;
+      auto it = remap.find(p.get());
+      p = it == remap.end() ? std::make_shared<Body>(*p) : it->second;
+    };
+    fix(world->player);
+    for (Dispenser& d : world->dispensers) fix(d.cube);
+    for (BodyPtr& b : world->bodies)
+      if (b->ride) {
+        auto it = remap.find(b->ride);
+        b->ride = it == remap.end() ? nullptr : it->second.get();
+      }
+    if (play.grab) fix(play.grab->body);
+    if (play.hover) fix(play.hover->body);
+    if (play.outOfRange) fix(play.outOfRange->body);
   }
-  Game& game() {
-    if (!g || gAt > log.size()) {
-      g = freshGame(*setup);
-      gAt = 0;
-      held = 0;
-    }
-    while (gAt < log.size()) apply(*g, log[gAt++], held);
-    return *g;
+
+  // Runs `f` on the shared Game with this snapshot's World and play state.
+  template <class F>
+  void lend(F&& f) {
+    std::swap(work->world, world);
+    std::swap(work->play, play);
+    f(*work);
+    std::swap(work->world, world);
+    std::swap(work->play, play);
   }
 };
 
 ProbeSim::ProbeSim(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-ProbeSim::ProbeSim(const ProbeSim& o) : impl_(std::make_unique<Impl>(*o.impl_)) { impl_->g.reset(); }
+ProbeSim::ProbeSim(const ProbeSim& o) : impl_(std::make_unique<Impl>(*o.impl_)) {}
 ProbeSim& ProbeSim::operator=(const ProbeSim& o) {
   impl_ = std::make_unique<Impl>(*o.impl_);
-  impl_->g.reset();
   return *this;
 }
 ProbeSim::ProbeSim(ProbeSim&&) noexcept = default;
@@ -93,9 +94,11 @@ ProbeSim::~ProbeSim() = default;
 
 std::optional<ProbeSim> ProbeSim::make(const ChamberDef& def, const std::string& campaign, int number) {
   auto impl = std::make_unique<Impl>();
-  impl->setup = std::make_shared<Setup>(Setup{def, campaign, number});
-  impl->g = freshGame(*impl->setup);
-  if (!impl->g) return std::nullopt;
+  std::unique_ptr<Game> g = freshGame(Setup{def, campaign, number});
+  if (!g) return std::nullopt;
+  impl->work = std::shared_ptr<Game>(std::move(g));
+  std::swap(impl->world, impl->work->world);
+  std::swap(impl->play, impl->work->play);
   return ProbeSim(std::move(impl));
 }
 
@@ -106,22 +109,36 @@ bool ProbeSim::planWins(const ChamberDef& def, const std::string& campaign, int 
 }
 
 void ProbeSim::tick(int horiz, bool jumpTap) {
-  Impl::Event e;
-  e.horiz = horiz;
-  e.jump = jumpTap;
-  impl_->game();
-  impl_->log.push_back(e);
+  if (!impl_->world) return;
+  impl_->lend([&](Game& g) {
+    int& h = impl_->held;
+    if (horiz != h) {
+      if (h == 1) keyUp(g, Key::Right);
+      if (h == -1) keyUp(g, Key::Left);
+      if (horiz == 1) keyDown(g, Key::Right, false);
+      if (horiz == -1) keyDown(g, Key::Left, false);
+      h = horiz;
+    }
+    if (jumpTap) {
+      keyDown(g, Key::Space, false);
+      keyUp(g, Key::Space);
+    }
+    step(g);
+    // Dust and sparks are only drawn; the search never draws, and copying
+    // them would be most of the cost of a snapshot.
+    g.world->parts.clear();
+  });
 }
-bool ProbeSim::won() const { return impl_->game().world && impl_->game().world->winT > 0; }
-bool ProbeSim::dead() const { return !impl_->game().world || impl_->game().world->dead; }
-int ProbeSim::ticks() const { return impl_->game().world ? impl_->game().world->t : 0; }
+bool ProbeSim::won() const { return impl_->world && impl_->world->winT > 0; }
+bool ProbeSim::dead() const { return !impl_->world || impl_->world->dead; }
+int ProbeSim::ticks() const { return impl_->world ? impl_->world->t : 0; }
 ProbeSim::Subject ProbeSim::subject() const {
-  const Body& p = *impl_->game().world->player;
+  const Body& p = *impl_->world->player;
   return {p.x, p.y, p.vx, p.vy, p.grounded};
 }
 std::vector<ProbeSim::Thing> ProbeSim::things() const {
   std::vector<Thing> out;
-  for (const auto& b : impl_->game().world->bodies) {
+  for (const auto& b : impl_->world->bodies) {
     if (b->isPlayer()) continue;
     Thing t;
     t.index = b->id;
@@ -136,8 +153,16 @@ std::vector<ProbeSim::Thing> ProbeSim::things() const {
   }
   return out;
 }
+std::vector<std::pair<double, double>> ProbeSim::bodyPositions() const {
+  std::vector<std::pair<double, double>> out;
+  out.reserve(impl_->world->bodies.size());
+  for (const auto& b : impl_->world->bodies)
+    if (!b->isPlayer()) out.emplace_back(b->x, b->y);
+  return out;
+}
+
 long long ProbeSim::mechanismKey() const {
-  const World& w = *impl_->game().world;
+  const World& w = *impl_->world;
   long long k = 0;
   for (const auto& [id, d] : w.doors) k = k * 3 + (d.open > 0.95 ? 2 : d.open > 0.05 ? 1 : 0);
   for (int i = 0; i < 128; ++i)
@@ -147,27 +172,35 @@ long long ProbeSim::mechanismKey() const {
   return k;
 }
 bool ProbeSim::place(int index, double x, double y) {
-  Impl::Event e;
-  e.place = true;
-  e.index = index;
-  e.x = x;
-  e.y = y;
-  Game& g = impl_->game();
-  for (auto& b : g.world->bodies)
+  for (auto& b : impl_->world->bodies)
     if (b->id == index) {
       Body trial = *b;
       trial.x = x;
       trial.y = y;
-      if (overlapsSolid(*g.world, trial, 0)) return false;
+      if (overlapsSolid(*impl_->world, trial, 0)) return false;
+      b->x = x;
+      b->y = y;
+      b->vx = b->vy = 0;
+      return true;
     }
-  impl_->log.push_back(e);
-  return true;
+  return false;
 }
-int ProbeSim::rows() const { return impl_->game().world->rows; }
-int ProbeSim::cols() const { return impl_->game().world->cols; }
-bool ProbeSim::solid(int c, int r) const { return solidAt(*impl_->game().world, c, r); }
+std::pair<double, double> ProbeSim::exitCentre() const {
+  const World& w = *impl_->world;
+  if (w.exits.empty()) return {w.player->cx(), w.player->cy()};
+  double x = 0, y = 0;
+  for (const Cell& c : w.exits) {
+    x += c.c * 40.0 + 20;
+    y += c.r * 40.0 + 20;
+  }
+  return {x / static_cast<double>(w.exits.size()), y / static_cast<double>(w.exits.size())};
+}
+
+int ProbeSim::rows() const { return impl_->world->rows; }
+int ProbeSim::cols() const { return impl_->world->cols; }
+bool ProbeSim::solid(int c, int r) const { return solidAt(*impl_->world, c, r); }
 bool ProbeSim::sees(double ax, double ay, double bx, double by) const {
-  return lineOfSight(*impl_->game().world, {ax, ay}, {bx, by});
+  return lineOfSight(*impl_->world, {ax, ay}, {bx, by});
 }
 
 }  // namespace vt

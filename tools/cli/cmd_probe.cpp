@@ -67,7 +67,7 @@ int cmd_probe(const Args& a) {
   ProbeReport r = probeChamber(*def, campaign, n, o);
   int rc = 0;
   if (r.route) {
-    std::cout << "ROUTE (" << r.route->stage << "): " << r.route->summary << "\n" << r.route->plan;
+    std::cout << "ROUTE (" << r.route->stage << ", after " << r.nodes << " states): " << r.route->summary << "\n" << r.route->plan;
     rc = 1;
   } else {
     std::cout << "no cheap route: " << r.nodes << " states searched"
