@@ -16,6 +16,7 @@ int cmd_validate(const Args& a);
 int cmd_sheet(const Args& a);
 int cmd_code(const Args& a);
 int cmd_archive(const Args& a);
+int cmd_probe(const Args& a);
 }
 
 namespace {
@@ -57,6 +58,7 @@ int main(int argc, char** argv) {
   if (a.command == "sheet") return vt::cli::cmd_sheet(a);
   if (a.command == "code") return vt::cli::cmd_code(a);
   if (a.command == "archive") return vt::cli::cmd_archive(a);
+  if (a.command == "probe") return vt::cli::cmd_probe(a);
   usage();
   return a.command.empty() || a.command == "help" ? 0 : 2;
 }
