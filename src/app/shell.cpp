@@ -22,10 +22,12 @@
 
 #include "app/game.h"
 #include "app/host_channel.h"
+#include "app/shell_editor.h"
 #include "audio/game_audio.h"
 #include "chambers/archive.h"
 #include "core/log.h"
 #include "core/util.h"
+#include "editor/layer/layer.h"
 #include "render/draw_world.h"
 #include "render/frame.h"
 #include "render/icon.h"
@@ -169,6 +171,7 @@ struct Shell {
   void handle(const SDL_Event& e) {
     Game& game = *g;
     const gfx::SurfaceMetrics& m = gfx::surface();
+    if (editorTakes(game, e, m.w, m.h)) return;
     switch (e.type) {
       case SDL_QUIT: quit = true; break;
       case SDL_WINDOWEVENT:
@@ -384,6 +387,9 @@ int runShell(int argc, char** argv) {
     return sx >= x && sx < x + gfx::simW(g, gfx::surface());
   };
   startUp(g, params, so);
+  installEditor(g);
+  // --editor=VIEW: the editor's demonstration on that screen.
+  if (!params.get("editor").empty()) editor::editor().demo(params.get("editor"));
   // Sound: the output opens at the first key or press; until then, and with
   // no audio device at all, everything stays silent.
   std::unique_ptr<GameAudio> gameAudio = makeGameAudio();
