@@ -1,23 +1,41 @@
 # Data compiled into the program. Add a line per file.
-embed(chambers_main ${CMAKE_SOURCE_DIR}/src/chambers/data/main.json)
-embed(chambers_portals ${CMAKE_SOURCE_DIR}/src/chambers/data/portals.json)
-embed(chambers_lab ${CMAKE_SOURCE_DIR}/src/chambers/data/lab.json)
+# The built-in campaigns: one file per chamber under src/chambers/data/<campaign>/
+# (NNN.json, with NNN.solution.txt and NNN.refute-<why>.txt beside it), joined
+# into one list per campaign at build time.
+foreach(camp main portals lab)
+  set(dir ${CMAKE_SOURCE_DIR}/src/chambers/data/${camp})
+  file(GLOB _chambers CONFIGURE_DEPENDS ${dir}/[0-9][0-9][0-9].json)
+  set(list_json ${CMAKE_BINARY_DIR}/lists/${camp}.json)
+  add_custom_command(OUTPUT ${list_json}
+    COMMAND ${CMAKE_COMMAND} -DDIR=${dir} -DOUT=${list_json} -P ${CMAKE_SOURCE_DIR}/cmake/assemble_list.cmake
+    DEPENDS ${_chambers} ${CMAKE_SOURCE_DIR}/cmake/assemble_list.cmake VERBATIM)
+  embed(chambers_${camp} ${list_json})
+endforeach()
 embed(font_sans_regular ${CMAKE_SOURCE_DIR}/assets/fonts/LiberationSans-Regular.ttf)
 embed(font_sans_bold ${CMAKE_SOURCE_DIR}/assets/fonts/LiberationSans-Bold.ttf)
 embed(font_mono_regular ${CMAKE_SOURCE_DIR}/assets/fonts/LiberationMono-Regular.ttf)
 embed(font_mono_bold ${CMAKE_SOURCE_DIR}/assets/fonts/LiberationMono-Bold.ttf)
 embed(chambers_catalog ${CMAKE_SOURCE_DIR}/src/chambers/data/catalog.json)
 
-# Built-in chamber solutions: every src/chambers/data/solutions/<campaign>/<N>.txt,
-# named "<campaign>/<N>" in a table that the replay command and the tests read.
-file(GLOB_RECURSE SOLUTION_FILES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/src/chambers/data/solutions/*.txt)
+# Built-in chamber plans: every <campaign>/NNN.solution.txt (named "<campaign>/<N>")
+# and every <campaign>/NNN.refute-<why>.txt (named "<campaign>/<N>/<why>"), in
+# one table that the replay command, the validator and the tests read.
+file(GLOB_RECURSE SOLUTION_FILES CONFIGURE_DEPENDS
+  ${CMAKE_SOURCE_DIR}/src/chambers/data/*.solution.txt
+  ${CMAKE_SOURCE_DIR}/src/chambers/data/*.refute-*.txt)
 list(SORT SOLUTION_FILES)
 set(_sol_decls "")
 set(_sol_rows "")
 set(_sol_n 0)
 foreach(f ${SOLUTION_FILES})
-  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src/chambers/data/solutions ${f})
-  string(REGEX REPLACE "\\.txt$" "" name "${rel}")
+  file(RELATIVE_PATH rel ${CMAKE_SOURCE_DIR}/src/chambers/data ${f})
+  if(rel MATCHES "^([a-z]+)/0*([0-9]+)\\.solution\\.txt$")
+    set(name "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}")
+  elseif(rel MATCHES "^([a-z]+)/0*([0-9]+)\\.refute-([a-z0-9-]+)\\.txt$")
+    set(name "${CMAKE_MATCH_1}/${CMAKE_MATCH_2}/${CMAKE_MATCH_3}")
+  else()
+    message(FATAL_ERROR "plan file with an unexpected name: ${rel}")
+  endif()
   set(sym vitrello_solution_${_sol_n})
   embed(${sym} ${f})
   string(APPEND _sol_decls "extern const unsigned char ${sym}[];\nextern const std::size_t ${sym}_size;\n")

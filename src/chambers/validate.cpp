@@ -1,5 +1,6 @@
 #include "chambers/validate.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <set>
 
@@ -7,6 +8,7 @@
 #include "chambers/catalog.h"
 #include "chambers/legend.h"
 #include "core/store.h"
+#include "sim/probe.h"
 
 extern const unsigned char chambers_catalog[];
 extern const std::size_t chambers_catalog_size;
@@ -25,8 +27,14 @@ const BuiltInCatalog& builtInCatalog() {
     list("portals", c.portals);
     list("lab", c.lab);
     if (j.contains("firstUse")) {
-      for (auto& [k, v] : j["firstUse"]["main"].items()) c.firstMain[k] = v.value("first", 0);
-      for (auto& [k, v] : j["firstUse"]["portals"].items()) c.firstPortals[k] = v.value("first", 0);
+      for (auto& [k, v] : j["firstUse"]["main"].items()) {
+        c.firstMain[k] = v.value("first", 0);
+        c.countMain[k] = v.value("count", 0);
+      }
+      for (auto& [k, v] : j["firstUse"]["portals"].items()) {
+        c.firstPortals[k] = v.value("first", 0);
+        c.countPortals[k] = v.value("count", 0);
+      }
     }
     return c;
   }();
@@ -153,6 +161,45 @@ std::vector<std::string> listFaults(const std::vector<Json>& list, const std::st
   return out;
 }
 
+std::vector<ElementStat> elementStats(const std::vector<Json>& list, const std::string& campaign) {
+  const BuiltInCatalog& cat = builtInCatalog();
+  const bool portals = campaign == "portals";
+  const auto& first = portals ? cat.firstPortals : cat.firstMain;
+  const auto& count = portals ? cat.countPortals : cat.countMain;
+  std::map<std::string, ElementStat> rows;
+  for (const auto& [k, f] : first) {
+    ElementStat& r = rows[k];
+    r.key = k;
+    r.wantFirst = f;
+    auto c = count.find(k);
+    r.wantCount = c == count.end() ? 0 : c->second;
+  }
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    auto d = chamberFromJson(selectTexts(list[i], Lang::En));
+    if (!d) continue;
+    for (const std::string& k : kindsIn(*d)) {
+      ElementStat& r = rows[k];
+      r.key = k;
+      if (r.first == 0) r.first = static_cast<int>(i) + 1;
+      ++r.count;
+    }
+  }
+  const int remaining = std::max(0, static_cast<int>(catalogOf(campaign).size()) - static_cast<int>(list.size()));
+  std::vector<ElementStat> out;
+  for (auto& [k, r] : rows) {
+    r.remaining = remaining;
+    // Within 10 % either way of the target, rounded toward the target.
+    const int lo = (r.wantCount * 9 + 9) / 10, hi = r.wantCount * 11 / 10;
+    r.needLo = std::max(0, lo - r.count);
+    r.needHi = std::min(remaining, hi - r.count);
+    out.push_back(r);
+  }
+  std::sort(out.begin(), out.end(), [](const ElementStat& a, const ElementStat& b) {
+    return a.wantFirst != b.wantFirst ? a.wantFirst < b.wantFirst : a.key < b.key;
+  });
+  return out;
+}
+
 bool loadBuiltIn(Game& g, const std::string& campaign, int number) {
   closeStore();  // a check never touches a player's progress
   g.camps = Campaigns{};
@@ -190,6 +237,30 @@ ReplayOutcome replayBuiltIn(const std::string& campaign, int number, int maxTick
 std::string solutionFault(const std::string& campaign, int number) {
   ReplayOutcome r = replayBuiltIn(campaign, number);
   return r.won ? std::string() : r.message;
+}
+
+std::string cheapRouteFault(const std::string& campaign, int number) {
+  const std::vector<Json>& list = campaign == "lab" ? builtInLab() : campaign == "portals" ? builtInPortals() : builtInMain();
+  if (number < 1 || number > static_cast<int>(list.size())) return "no such chamber";
+  auto def = chamberFromJson(selectTexts(list[number - 1], Lang::En));
+  if (!def) return "not a chamber";
+  ProbeOptions o;
+  auto plan = builtInSolution(campaign, number);
+  if (plan && stepChamber(*def, campaign, number, *plan)) o.carry = false;
+  ProbeReport r = probeChamber(*def, campaign, number, o);
+  if (!r.route) return "";
+  return "cheap route (" + r.route->stage + "): " + r.route->summary + "\n" + r.route->plan;
+}
+
+std::vector<std::string> refutationFaults(const std::string& campaign, int number, int maxTicks) {
+  std::vector<std::string> out;
+  for (const BuiltInSolution& r : builtInRefutations(campaign, number)) {
+    Game g;
+    if (!loadBuiltIn(g, campaign, number)) break;
+    ReplayOutcome o = replaySolution(g, r.text, maxTicks);
+    if (o.won) out.push_back("refutation '" + r.refutes + "' reaches the exit (" + o.message + ")");
+  }
+  return out;
 }
 
 }  // namespace vt

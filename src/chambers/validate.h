@@ -20,6 +20,7 @@ struct CatalogChamber {
 struct BuiltInCatalog {
   std::vector<CatalogChamber> main, portals, lab;
   std::map<std::string, int> firstMain, firstPortals;  // element key -> chamber number
+  std::map<std::string, int> countMain, countPortals;  // element key -> chambers of the finished campaign using it
 };
 const BuiltInCatalog& builtInCatalog();
 
@@ -34,6 +35,21 @@ std::vector<std::string> chamberFaults(const Json& stored, const std::string& ca
 std::vector<std::string> listFaults(const std::vector<Json>& list, const std::string& campaign,
                                     const std::function<std::string(int number)>& solutionWins = {});
 
+// How often each element occurs in a list so far, against the figures the
+// finished campaign aims at: the first chamber and the count of chambers
+// that use it. `needLo`..`needHi` is how many of the chambers still to make
+// must carry it for the final count to land within 10 % of the target.
+struct ElementStat {
+  std::string key;
+  int first = 0, count = 0;          // in the list as it stands (first 0: unused)
+  int wantFirst = 0, wantCount = 0;  // the campaign's target
+  int needLo = 0, needHi = 0;
+  int remaining = 0;                 // chambers the catalogue still lists beyond this list
+  bool firstWrong() const { return first != 0 && first != wantFirst; }
+  bool countOff() const { return needHi < 0 || needLo > remaining; }
+};
+std::vector<ElementStat> elementStats(const std::vector<Json>& list, const std::string& campaign);
+
 // A game playing chamber `number` (1-based) of a built-in list ("main",
 // "portals", "lab") as a player meets it: local lists, the English texts,
 // no store, no intro, no tutorial. False when there is no such chamber.
@@ -45,5 +61,14 @@ ReplayOutcome replayBuiltIn(const std::string& campaign, int number, int maxTick
 // "" when the shipped solution of the chamber wins it, else why not (no
 // solution, or where the plan failed): the validator's solution check.
 std::string solutionFault(const std::string& campaign, int number);
+
+// The search for cheap routes on a built-in chamber (movement, then carrying
+// one body as a step unless the chamber is about steps): "" when it finds
+// none, else the route as a plan with a line saying what it did.
+std::string cheapRouteFault(const std::string& campaign, int number);
+
+// The shipped refutations of a chamber (routes that skip its idea) that do
+// reach the exit: each one is a fault of the chamber, not of the plan.
+std::vector<std::string> refutationFaults(const std::string& campaign, int number, int maxTicks = 6000);
 
 }  // namespace vt

@@ -24,7 +24,8 @@ struct ReplayOutcome {
 // reached, a command fails or `maxTicks` ticks have run.
 ReplayOutcome replaySolution(Game& g, const std::string& script, int maxTicks = 20000);
 
-// The solutions that ship with the program, named "<campaign>/<number>".
+// The plans that ship with the program: solutions, named "<campaign>/<number>",
+// and refutations (routes that must not win), named "<campaign>/<number>/<why>".
 struct EmbeddedText {
   const char* name;
   const unsigned char* data;
@@ -34,8 +35,11 @@ struct BuiltInSolution {
   std::string campaign;
   int number = 0;  // 1-based chamber number
   std::string text;
+  std::string refutes;  // empty for a solution; what a refutation tries ("rush", "no-plate")
 };
 std::vector<BuiltInSolution> builtInSolutions();
 std::optional<std::string> builtInSolution(const std::string& campaign, int number);
+// The refutations shipped for one chamber, in file-name order.
+std::vector<BuiltInSolution> builtInRefutations(const std::string& campaign, int number);
 
 }  // namespace vt

@@ -58,5 +58,39 @@ TEST(Validate, BuiltInCatalogListsEveryChamber) {
   EXPECT_EQ(c.portals[0].par, 600);
 }
 
+TEST(ElementStats, CountsWhatTheListUsesAndWhatTheRestMustCarry) {
+  // Two portal chambers: a white wall in both, a cube only in the second.
+  std::vector<Json> list = {Json::parse(R"({"map":["#####","#PwE#","#####"]})"),
+                            Json::parse(R"({"map":["######","#PwcE#","######"]})")};
+  auto rows = elementStats(list, "portals");
+  auto row = [&](const std::string& k) {
+    for (const ElementStat& r : rows)
+      if (r.key == k) return r;
+    return ElementStat{};
+  };
+  // Targets: the white wall in all 10 portal chambers, the cube in 3 from chamber 2.
+  ElementStat wall = row("portalWall"), cube = row("cube"), spikes = row("spikes");
+  EXPECT_EQ(wall.first, 1);
+  EXPECT_EQ(wall.count, 2);
+  EXPECT_EQ(wall.remaining, 8);
+  EXPECT_EQ(wall.needLo, 7);  // 9 to 11 of 10 uses, capped by the 8 chambers left
+  EXPECT_EQ(wall.needHi, 8);
+  EXPECT_FALSE(wall.countOff());
+  EXPECT_EQ(cube.first, 2);
+  EXPECT_FALSE(cube.firstWrong());
+  EXPECT_EQ(spikes.first, 0);  // not used yet: no wrong first use
+  EXPECT_FALSE(spikes.firstWrong());
+  // A cube in chamber 1 comes too early, and eleven more would overshoot.
+  list[0] = Json::parse(R"({"map":["######","#PwcE#","######"]})");
+  cube = [&] {
+    for (const ElementStat& r : elementStats(list, "portals"))
+      if (r.key == "cube") return r;
+    return ElementStat{};
+  }();
+  EXPECT_TRUE(cube.firstWrong());
+  EXPECT_EQ(cube.needLo, 1);  // 3 uses target: 3 to 3 within 10 %
+  EXPECT_EQ(cube.needHi, 1);
+}
+
 }  // namespace
 }  // namespace vt

@@ -49,6 +49,17 @@ TEST_P(ShippedSolution, ReachesTheExit) {
 
 INSTANTIATE_TEST_SUITE_P(Builtin, ShippedSolution, ::testing::ValuesIn(everyChamber()), refName);
 
+// --- and no shipped refutation (a route that skips its idea) does -----------
+
+class ShippedRefutations : public ::testing::TestWithParam<ChamberRef> {};
+
+TEST_P(ShippedRefutations, NoneReachesTheExit) {
+  const ChamberRef& c = GetParam();
+  for (const std::string& f : refutationFaults(c.campaign, c.number)) ADD_FAILURE() << c.campaign << " " << c.number << ": " << f;
+}
+
+INSTANTIATE_TEST_SUITE_P(Builtin, ShippedRefutations, ::testing::ValuesIn(everyChamber()), refName);
+
 // --- a player who only runs right and jumps ---------------------------------
 
 // Holds Right from the first tick and taps jump every `every` ticks, never

@@ -13,7 +13,7 @@ Args parseArgs(int argc, char** argv) {
   Args a;
   // Options that take the next word as their value when written without '='.
   static const char* valued[] = {"campaign", "chamber", "def", "ticks", "input", "solution", "out", "size", "ratio",
-                                 "data-dir", "from", "to", "scene", "sheet", "intro-time", "editor"};
+                                 "data-dir", "from", "to", "scene", "sheet", "intro-time", "nodes", "editor"};
   for (int i = 1; i < argc; ++i) {
     std::string s = argv[i];
     if (s.rfind("--", 0) == 0) {
@@ -105,6 +105,16 @@ bool setUpGame(Game& g, const Args& a) {
     if (!d) {
       std::cerr << a.get("def") << ": not a chamber definition (a JSON object with a non-empty map)\n";
       return false;
+    }
+    // With --chamber too, the file plays at that place in the campaign: the
+    // lift of heavy bodies grows with the chamber number.
+    if (a.has("chamber")) {
+      long long at = readInt(a.get("chamber"));
+      if (at < 1 || at > 1000) {
+        std::cerr << "chamber " << a.get("chamber") << " is not a chamber number (1..1000)\n";
+        return false;
+      }
+      g.progress.idx = static_cast<int>(at - 1);
     }
     loadDef(g, *d);
     return true;

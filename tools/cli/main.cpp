@@ -15,6 +15,7 @@ int cmd_render(const Args& a);
 int cmd_validate(const Args& a);
 int cmd_sheet(const Args& a);
 int cmd_code(const Args& a);
+int cmd_probe(const Args& a);
 }
 
 namespace {
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   if (a.command == "validate") return vt::cli::cmd_validate(a);
   if (a.command == "sheet") return vt::cli::cmd_sheet(a);
   if (a.command == "code") return vt::cli::cmd_code(a);
+  if (a.command == "probe") return vt::cli::cmd_probe(a);
   usage();
   return a.command.empty() || a.command == "help" ? 0 : 2;
 }

@@ -1,0 +1,31 @@
+# Joins the one-file-per-chamber sources of a campaign into the JSON array
+# the program carries. A chamber's number is its place in the sorted list
+# of NNN.json files, so the files must run 001, 002, ... without a gap.
+# Invoked in script mode: cmake -DDIR=... -DOUT=... -P assemble_list.cmake
+file(GLOB files "${DIR}/[0-9][0-9][0-9].json")
+list(SORT files)
+set(body "")
+set(expect 1)
+foreach(f ${files})
+  get_filename_component(stem "${f}" NAME_WE)
+  math(EXPR n "${stem}")
+  if(NOT n EQUAL expect)
+    message(FATAL_ERROR "${DIR}: chamber ${expect} is missing (found ${stem}.json)")
+  endif()
+  file(READ "${f}" one)
+  string(STRIP "${one}" one)
+  if(expect GREATER 1)
+    string(APPEND body ",\n")
+  endif()
+  string(APPEND body "${one}")
+  math(EXPR expect "${expect} + 1")
+endforeach()
+set(text "[\n${body}\n]\n")
+# Rewrite only on change, so an untouched list does not rebuild its embed.
+if(EXISTS "${OUT}")
+  file(READ "${OUT}" old)
+  if(old STREQUAL text)
+    return()
+  endif()
+endif()
+file(WRITE "${OUT}" "${text}")
