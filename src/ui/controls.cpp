@@ -205,6 +205,12 @@ void Controls::focus(const std::string& id) {
   if (auto it = fields_.find(id); it != fields_.end()) touched(it->second);
 }
 
+void Controls::blur() {
+  focus_.clear();
+  if (textOn_ && host.textInput) host.textInput(false, Rect{});
+  textOn_ = false;
+}
+
 bool Controls::typing() const { return !focus_.empty() && fields_.count(focus_) != 0; }
 
 TextEdit& Controls::textField(cairo_t* cr, const std::string& id, const Rect& r, const std::string& initial,

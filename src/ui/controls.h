@@ -104,7 +104,9 @@ class Controls {
   // drawing, so typing that comes before the next frame lands in it.
   void setField(const std::string& id, const std::string& text, const FieldOptions& o);
   void focus(const std::string& id);
-  void blur() { focus_.clear(); }
+  // No control has the keyboard; typed text is turned off at once (the
+  // layer may not draw again before the game takes the keys).
+  void blur();
   const std::string& focusId() const { return focus_; }
   // Whether a text field has the keyboard (the game's keys are then ignored).
   bool typing() const;

@@ -62,6 +62,17 @@ std::string Editor::fieldId(ModalKind k) {
   return std::string("field:") + modalName(k);
 }
 
+const std::vector<std::string>& Editor::faultsOf(const Structure& s, std::size_t index) {
+  if (checkedRevision_ != shelf().revision() || checkedLang_ != currentLang()) {
+    checked_.clear();
+    checkedRevision_ = shelf().revision();
+    checkedLang_ = currentLang();
+  }
+  auto [it, fresh] = checked_.try_emplace({s.id, index});
+  if (fresh && index < s.chambers.size()) it->second = faults(s.chambers[index]);
+  return it->second;
+}
+
 // --- life of the layer ---------------------------------------------------------
 
 void Editor::open() {

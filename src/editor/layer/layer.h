@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/game.h"
+#include "core/i18n.h"
 #include "editor/structures.h"
 #include "ui/controls.h"
 
@@ -150,6 +151,10 @@ class Editor {
   void settle();
   // The id of the name sheet's field and the others, for tests and tools.
   static std::string fieldId(ModalKind k);
+  // The faults of chamber `index` of a structure on the shelf, worked out
+  // once per change of the list: the list screen asks for every chamber of
+  // every structure each frame.
+  const std::vector<std::string>& faultsOf(const Structure& s, std::size_t index);
 
  private:
   std::string screenKey() const;
@@ -160,6 +165,9 @@ class Editor {
   // Draws the open sheet's content at (x, y) in width w; returns its height.
   double sheetBody(cairo_t* cr, double x, double y, double w, bool compact);
 
+  std::map<std::pair<std::string, std::size_t>, std::vector<std::string>> checked_;  // by structure and index
+  std::uint64_t checkedRevision_ = 0;
+  Lang checkedLang_ = Lang::It;
   Game* game_ = nullptr;
   std::string lastKey_;
   double screenStart_ = 0;

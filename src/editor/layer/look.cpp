@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <tuple>
 
 #include "core/i18n.h"
 #include "ui/icons.h"
@@ -65,28 +67,38 @@ double titleSize(double W, double H) {
 }
 
 void layerBackground(cairo_t* cr, double W, double H) {
-  gfx::fillRect(cr, 0, 0, W, H, black());
-  // One dot per 40-px cell, laid as a repeating tile.
-  static cairo_surface_t* tile = [] {
-    cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 80, 80);
-    cairo_t* t = cairo_create(s);
-    cairo_scale(t, 2, 2);
-    cairo_arc(t, 20, 20, 1, 0, 2 * M_PI);
+  // The dotted black is the same every frame for a surface size: drawn once
+  // at device resolution, then copied.
+  static cairo_surface_t* cached = nullptr;
+  static int cw = 0, ch = 0;
+  static double cratio = 0;
+  double rx = 1, ry = 0;
+  cairo_user_to_device_distance(cr, &rx, &ry);
+  double ratio = std::hypot(rx, ry);
+  int dw = static_cast<int>(std::ceil(W * ratio)), dh = static_cast<int>(std::ceil(H * ratio));
+  if (!cached || dw != cw || dh != ch || ratio != cratio) {
+    if (cached) cairo_surface_destroy(cached);
+    cached = cairo_image_surface_create(CAIRO_FORMAT_RGB24, std::max(1, dw), std::max(1, dh));
+    cw = dw;
+    ch = dh;
+    cratio = ratio;
+    cairo_t* t = cairo_create(cached);
+    cairo_set_source_rgb(t, 0, 0, 0);
+    cairo_paint(t);
+    cairo_scale(t, ratio, ratio);
     cairo_set_source_rgba(t, 1, 1, 1, 0.12);
+    for (double x = 20; x < W + 1; x += 40)
+      for (double y = 20; y < H + 1; y += 40) {
+        cairo_new_sub_path(t);
+        cairo_arc(t, x, y, 1, 0, 2 * M_PI);
+      }
     cairo_fill(t);
     cairo_destroy(t);
-    return s;
-  }();
+  }
   cairo_save(cr);
-  cairo_pattern_t* p = cairo_pattern_create_for_surface(tile);
-  cairo_pattern_set_extend(p, CAIRO_EXTEND_REPEAT);
-  cairo_matrix_t mtx;
-  cairo_matrix_init_scale(&mtx, 2, 2);
-  cairo_pattern_set_matrix(p, &mtx);
-  cairo_set_source(cr, p);
-  cairo_rectangle(cr, 0, 0, W, H);
-  cairo_fill(cr);
-  cairo_pattern_destroy(p);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, cached, 0, 0);
+  cairo_paint(cr);
   cairo_restore(cr);
 }
 
@@ -174,27 +186,70 @@ void button(ui::Controls& c, cairo_t* cr, const std::string& id, const Rect& r, 
   c.add(id, r, std::move(action), tooltip);
 }
 
+namespace {
+// The face of a small button: its plate, border and icon (or glyph), at a
+// hover of 0 or 1.
+void smallFace(cairo_t* cr, double x, double y, const std::string& icon, double hv) {
+  ui::fillRound(cr, x, y, kSmallW, kSmallH, 7, black());
+  ui::fillRound(cr, x, y, kSmallW, kSmallH, 7, white(hv));
+  ui::strokeRound(cr, x, y, kSmallW, kSmallH, 7, 2, white(0.8 + 0.2 * hv));
+  Rgba ic = grey(hv);
+  if (isLineIcon(icon)) ui::drawLineIcon(cr, icon, x + (kSmallW - 15) / 2, y + (kSmallH - 15) / 2, 15, ic);
+  else ui::drawUiText(cr, icon, x + kSmallW / 2, y + kSmallH / 2, 15, ic, gfx::Align::Center);
+}
+
+// Rows carry up to six small buttons each: their faces at rest are drawn
+// once per icon, hover and pixel ratio and then copied, on whole device
+// pixels.
+void paintSmallFace(cairo_t* cr, double x, double y, const std::string& icon, bool hovered, double alpha) {
+  double rx = 1, ry = 0;
+  cairo_user_to_device_distance(cr, &rx, &ry);
+  double ratio = std::hypot(rx, ry);
+  struct Key {
+    std::string icon;
+    bool hovered;
+    double ratio;
+    bool operator<(const Key& o) const {
+      return std::tie(icon, hovered, ratio) < std::tie(o.icon, o.hovered, o.ratio);
+    }
+  };
+  static std::map<Key, cairo_surface_t*> faces;
+  cairo_surface_t*& face = faces[Key{icon, hovered, ratio}];
+  if (!face) {
+    int w = static_cast<int>(std::ceil(kSmallW * ratio)), h = static_cast<int>(std::ceil(kSmallH * ratio));
+    face = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* t = cairo_create(face);
+    cairo_scale(t, ratio, ratio);
+    smallFace(t, 0, 0, icon, hovered ? 1 : 0);
+    cairo_destroy(t);
+  }
+  double dx = x, dy = y;
+  cairo_user_to_device(cr, &dx, &dy);
+  cairo_save(cr);
+  cairo_identity_matrix(cr);
+  cairo_set_source_surface(cr, face, std::round(dx), std::round(dy));
+  if (alpha >= 1) cairo_paint(cr);
+  else cairo_paint_with_alpha(cr, alpha);
+  cairo_restore(cr);
+}
+}  // namespace
+
 void smallButton(ui::Controls& c, cairo_t* cr, const std::string& id, double x, double y, const std::string& icon,
                  const std::string& tooltip, std::function<void()> action, bool dimmed) {
   Rect r{x, y, kSmallW, kSmallH};
   double hv = dimmed ? 0 : c.ease("sh:" + id, c.hovered(id) ? 1 : 0, 0.15);
-  auto draw = [&] {
-    scaledAbout(cr, r, !dimmed && c.pressed(id) ? 0.9 : 1, [&] {
-      ui::fillRound(cr, x, y, kSmallW, kSmallH, 7, black());
-      ui::fillRound(cr, x, y, kSmallW, kSmallH, 7, white(hv));
-      ui::strokeRound(cr, x, y, kSmallW, kSmallH, 7, 2, white(0.8 + 0.2 * hv));
-      Rgba ic = grey(hv);
-      if (isLineIcon(icon)) ui::drawLineIcon(cr, icon, x + (kSmallW - 15) / 2, y + (kSmallH - 15) / 2, 15, ic);
-      else ui::drawUiText(cr, icon, x + kSmallW / 2, y + kSmallH / 2, 15, ic, gfx::Align::Center);
-      if (c.focused(id)) ui::strokeRound(cr, x - 4, y - 4, kSmallW + 8, kSmallH + 8, 10, 2, white(0.55));
-    });
-  };
-  if (dimmed) {
-    ui::Bounds b{x - 1, y - 1, kSmallW + 2, kSmallH + 2};
-    ui::withAlpha(cr, 0.25, draw, &b);
+  bool pressed = !dimmed && c.pressed(id);
+  double rx = 1, ry = 0;
+  cairo_user_to_device_distance(cr, &rx, &ry);
+  // Only at a steady pixel ratio (not in a sheet that is still popping up,
+  // whose every frame has a scale of its own) and without rotation.
+  bool plain = std::abs(ry) < 1e-9 && std::abs(rx * 4 - std::round(rx * 4)) < 1e-6;
+  if (!pressed && (hv == 0 || hv == 1) && plain) {
+    paintSmallFace(cr, x, y, icon, hv == 1, dimmed ? 0.25 : 1);
   } else {
-    draw();
+    scaledAbout(cr, r, pressed ? 0.9 : 1, [&] { smallFace(cr, x, y, icon, hv); });
   }
+  if (c.focused(id)) ui::strokeRound(cr, x - 4, y - 4, kSmallW + 8, kSmallH + 8, 10, 2, white(0.55));
   // A dimmed button still explains itself, but does nothing.
   c.add(id, r, dimmed ? std::function<void()>() : std::move(action), tooltip, !dimmed);
 }

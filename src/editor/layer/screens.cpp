@@ -145,15 +145,7 @@ void drawPlate(ui::Controls& c, cairo_t* cr, const Motion& mo, const Column& col
   } else {
     for (std::size_t i = 0; i < p.rows.size(); ++i) {
       Rect r{plate.x + kPlatePadX, plate.y + kPlatePadY + kRowH * static_cast<double>(i) - off, innerW, kRowH};
-      if (r.y + r.h < view.y || r.y > view.y + view.h) {
-        // Out of view: still answers to Tab and tests, but costs no drawing.
-        cairo_save(cr);
-        cairo_rectangle(cr, 0, 0, 0, 0);
-        cairo_clip(cr);
-        drawRow(c, cr, r, p.rows[i], i == 0);
-        cairo_restore(cr);
-        continue;
-      }
+      if (r.y + r.h < view.y || r.y > view.y + view.h) continue;  // out of view: nothing to draw or press
       double t = mo.at(0.14 + 0.035 * static_cast<double>(i), 0.35);
       entrance(cr, t, 10, r, [&] { drawRow(c, cr, r, p.rows[i], i == 0); });
     }
@@ -201,8 +193,13 @@ void drawMapPreview(cairo_t* cr, const CustomChamber& d, const Rect& panel) {
   }
   int e0c = cols, e0r = rows, e1c = -1, e1r = -1;
   for (int r = 0; r < rows; ++r) {
-    for (int c = 0; c < cols; ++c) {
-      char t = tileAt(d, c, r);
+    const std::string& line = d.rows[static_cast<std::size_t>(r)];
+    int c = -1;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      unsigned char b = static_cast<unsigned char>(line[i]);
+      if ((b & 0xC0) == 0x80) continue;  // inside a character of several bytes
+      if (++c >= cols) break;
+      char t = b < 0x80 ? static_cast<char>(b) : '?';
       double x = mx + c * z, y = my + r * z;
       if (t == '.') continue;
       if (t == 'E') {
@@ -311,7 +308,8 @@ void Editor::drawList(cairo_t* cr, double W, double H) {
   for (const Structure& s : all) {
     if (s.shared != sharedTab) continue;
     ++number;
-    std::size_t ready = playable(s).defs.size();
+    std::size_t ready = 0;
+    for (std::size_t k = 0; k < s.chambers.size(); ++k) ready += faultsOf(s, k).empty() ? 1 : 0;
     std::string id = s.id;
     RowSpec r;
     r.id = "row:" + id;
@@ -375,7 +373,7 @@ void Editor::drawStructure(cairo_t* cr, double W, double H) {
   int n = static_cast<int>(s.chambers.size());
   for (int i = 0; i < n; ++i) {
     const CustomChamber& c = s.chambers[static_cast<std::size_t>(i)];
-    std::vector<std::string> f = faults(c);
+    const std::vector<std::string>& f = faultsOf(s, static_cast<std::size_t>(i));
     bool ready = f.empty();
     RowSpec r;
     r.id = "chamber:" + std::to_string(i);
