@@ -14,7 +14,7 @@ Args parseArgs(int argc, char** argv) {
   Args a;
   // Options that take the next word as their value when written without '='.
   static const char* valued[] = {"campaign", "chamber", "def", "ticks", "input", "solution", "out", "size", "ratio",
-                                 "data-dir", "from", "to", "scene", "sheet", "intro-time", "nodes"};
+                                 "data-dir", "from", "to", "scene", "sheet", "intro-time", "nodes", "editor"};
   for (int i = 1; i < argc; ++i) {
     std::string s = argv[i];
     if (s.rfind("--", 0) == 0) {
