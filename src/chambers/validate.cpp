@@ -8,6 +8,7 @@
 #include "chambers/catalog.h"
 #include "chambers/legend.h"
 #include "core/store.h"
+#include "sim/probe.h"
 
 extern const unsigned char chambers_catalog[];
 extern const std::size_t chambers_catalog_size;
@@ -236,6 +237,19 @@ ReplayOutcome replayBuiltIn(const std::string& campaign, int number, int maxTick
 std::string solutionFault(const std::string& campaign, int number) {
   ReplayOutcome r = replayBuiltIn(campaign, number);
   return r.won ? std::string() : r.message;
+}
+
+std::string cheapRouteFault(const std::string& campaign, int number) {
+  const std::vector<Json>& list = campaign == "lab" ? builtInLab() : campaign == "portals" ? builtInPortals() : builtInMain();
+  if (number < 1 || number > static_cast<int>(list.size())) return "no such chamber";
+  auto def = chamberFromJson(selectTexts(list[number - 1], Lang::En));
+  if (!def) return "not a chamber";
+  ProbeOptions o;
+  auto plan = builtInSolution(campaign, number);
+  if (plan && stepChamber(*def, campaign, number, *plan)) o.carry = false;
+  ProbeReport r = probeChamber(*def, campaign, number, o);
+  if (!r.route) return "";
+  return "cheap route (" + r.route->stage + "): " + r.route->summary + "\n" + r.route->plan;
 }
 
 std::vector<std::string> refutationFaults(const std::string& campaign, int number, int maxTicks) {

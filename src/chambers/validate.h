@@ -62,6 +62,11 @@ ReplayOutcome replayBuiltIn(const std::string& campaign, int number, int maxTick
 // solution, or where the plan failed): the validator's solution check.
 std::string solutionFault(const std::string& campaign, int number);
 
+// The search for cheap routes on a built-in chamber (movement, then carrying
+// one body as a step unless the chamber is about steps): "" when it finds
+// none, else the route as a plan with a line saying what it did.
+std::string cheapRouteFault(const std::string& campaign, int number);
+
 // The shipped refutations of a chamber (routes that skip its idea) that do
 // reach the exit: each one is a fault of the chamber, not of the plan.
 std::vector<std::string> refutationFaults(const std::string& campaign, int number, int maxTicks = 6000);

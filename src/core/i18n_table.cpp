@@ -33,7 +33,7 @@ const std::vector<TranslationEntry>& translationTable() {
        "Toca la mitad derecha de la pantalla para saltar."},
       {"Tocca il cubo e trascina: resta sospeso finché lo tieni. Lancialo forte per rompere il vetro.",
        "Tap the cube and drag: it stays suspended as long as you hold it. Throw it hard to break the glass.",
-       "Toca el cubo y arrastra: queda suspendido mientras lo sujetas. Lánzalo con fuerza para romper el cristal."},
+       "Toca el cubo y arrastra: queda suspendido mientras lo sostienes. Lánzalo con fuerza para romper el cristal."},
       {"Usa A D (o ◄ ►) per muoverti.",
        "Use A D (or ◄ ►) to move.",
        "Usa A D (o ◄ ►) para moverte."},
@@ -42,7 +42,7 @@ const std::vector<TranslationEntry>& translationTable() {
        "Pulsa ESPACIO para saltar."},
       {"Trascina il cubo con il mouse: resta sospeso finché lo tieni. Lancialo forte per rompere il vetro.",
        "Drag the cube with the mouse: it stays suspended as long as you hold it. Throw it hard to break the glass.",
-       "Arrastra el cubo con el ratón: queda suspendido mientras lo sujetas. Lánzalo con fuerza para romper el cristal."},
+       "Arrastra el cubo con el ratón: queda suspendido mientras lo sostienes. Lánzalo con fuerza para romper el cristal."},
       {"Schiacciato da una piattaforma in movimento.",
        "Crushed by a moving platform.",
        "Aplastado por una plataforma en movimiento."},
@@ -841,6 +841,9 @@ const std::vector<TranslationEntry>& translationTable() {
       {"Massa 1. Sollevalo, impilalo, lancialo.",
        "Mass 1. Lift it, stack it, throw it.",
        "Masa 1. Levántalo, apílalo, lánzalo."},
+      {"MENO MOVIMENTO",
+       "REDUCED MOTION",
+       "MENOS MOVIMIENTO"},
   };
   return table;
 }

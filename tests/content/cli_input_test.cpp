@@ -60,7 +60,8 @@ TEST_F(CliInput, AChamberFileNestedDeepIsRefusedWithAMessageByEveryCommand) {
   std::string plan = write("plan.txt", "wait-until won\n");
   std::string png = (dir / "n.png").string();
   for (const std::string& args : {"world --def " + n + " --ticks 1", "render --def " + n + " --out " + png,
-                                  "replay --def " + n + " --solution " + plan}) {
+                                  "replay --def " + n + " --solution " + plan,
+                                  "probe --def " + n}) {
     CliRun r = cli(args);
     SCOPED_TRACE(args);
     EXPECT_TRUE(r.exited) << "ended by a signal";

@@ -11,7 +11,8 @@ namespace vt::cli {
 // Checks every built-in list and prints what is wrong; exit 1 on any fault.
 // Besides the static checks, every chamber's shipped solution is replayed
 // through the real input handlers and must reach the exit, and every shipped
-// refutation (a route that skips the chamber's idea) must not.
+// refutation (a route that skips the chamber's idea) must not, nor may the
+// search for cheap routes find one (with --probe).
 namespace {
 // The element table of --stats: what each campaign uses so far against what
 // the finished campaign aims at, and what the chambers still to make must
@@ -61,12 +62,15 @@ int cmd_validate(const Args& a) {
           std::cout << "warning: " << campaign << " " << i + 1 << ": tile " << tileName(ch)
                     << " is not in the legend; it is kept as empty air\n";
     int refuted = 0;
+    const bool probe = a.has("probe");
     for (int n = 1; n <= static_cast<int>(l.list.size()); ++n) {
       refuted += static_cast<int>(builtInRefutations(campaign, n).size());
       for (const std::string& e : refutationFaults(campaign, n)) faults.push_back(campaign + " " + std::to_string(n) + ": " + e);
+      if (probe)
+        if (std::string e = cheapRouteFault(campaign, n); !e.empty()) faults.push_back(campaign + " " + std::to_string(n) + ": " + e);
     }
     std::cout << l.name << ": " << l.list.size() << " chambers checked, their solutions and " << refuted
-              << " refutations replayed\n";
+              << " refutations replayed" << (probe ? ", searched for cheap routes" : "") << "\n";
   }
   for (const std::string& f : faults) std::cout << "FAULT " << f << "\n";
   if (faults.empty()) std::cout << "all built-in chambers are sound\n";
