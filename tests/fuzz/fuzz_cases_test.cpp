@@ -77,5 +77,35 @@ TEST_F(FuzzCases, EveryKeptInputPassesItsTargetsChecks) {
   }
 }
 
+// The findings themselves: numbers far beyond any tile or tick were once
+// cast to int as they came, which is undefined; now they are left out or
+// refused with the line they stand on.
+TEST(FuzzFindings, GuidePairsBeyondAnyTileAreLeftOut) {
+  std::string text = readFile(std::string(VITRELLO_SOURCE_DIR) + "/tests/fuzz/data/chamber_def/guide_beyond_int.json");
+  ChamberRead r = readChamberText(text, Lang::En);
+  ASSERT_TRUE(r.def) << r.error;
+  EXPECT_EQ(r.def->guide, (std::vector<std::pair<int, int>>{{3, 4}}));
+}
+
+TEST(FuzzFindings, ScriptNumbersBeyondAnyTickOrPointerAreRefusedWithTheirLine) {
+  struct Case {
+    std::string script, error;
+  } cases[] = {
+      {"1e300 key down Left\n", "line 1: tick beyond 2147483647"},
+      {"5 key down Left\n2147483648 key up Left\n", "line 2: tick beyond 2147483647"},
+      {"10 pointer down 1e300 mouse world 100 100\n", "line 1: pointer id expected"},
+      {"10 pointer down 1 mouse world 1e400 100\n", "line 1: coordinates expected"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_FALSE(parseScript(c.script, err)) << c.script;
+    EXPECT_EQ(err, c.error) << c.script;
+  }
+  std::string err;
+  auto s = parseScript("2147483647 key down Left\n", err);
+  ASSERT_TRUE(s) << err;
+  EXPECT_EQ(s->events[0].tick, 2147483647);
+}
+
 }  // namespace
 }  // namespace vt
