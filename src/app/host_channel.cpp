@@ -42,11 +42,39 @@ std::optional<HostTestRequest> parseHostMessage(const std::string& line, const s
   return req;
 }
 
+namespace {
+// Where a host's test run returns: the screen it interrupted. A run that
+// replaced another run hands over to that run's own return.
+std::function<void()> returnTo(Game& g) {
+  if (g.inTestRun()) return g.testRun->onExit;
+  Scene was = g.scene;
+  return [&g, was] {
+    switch (was) {
+      case Scene::Editor: break;  // the test run's end already gave the editor back its window
+      case Scene::Select:
+      case Scene::End: g.scene = was; break;
+      case Scene::Play:
+        g.scene = Scene::Play;
+        loadLevel(g, g.progress.idx);
+        break;
+      case Scene::Title:
+        g.scene = Scene::Title;
+        ensureSandbox(g);
+        break;
+    }
+  };
+}
+}  // namespace
+
 bool handleHostLine(Game& g, const std::string& line, const std::string& origin, std::function<void()> done) {
   auto req = parseHostMessage(line, origin, currentLang());
   if (!req) return false;
   audio().resume();
-  startTestRun(g, std::move(req->defs), req->from, std::move(done));
+  std::function<void()> back = returnTo(g);
+  startTestRun(g, std::move(req->defs), req->from, [done = std::move(done), back = std::move(back)] {
+    if (done) done();
+    if (back) back();
+  });
   return g.inTestRun();
 }
 

@@ -133,12 +133,6 @@ void chooseStartLists(Campaigns& c, const BuiltIns& b, Lang lang) {
   setPortalList(c, portalList ? std::move(*portalList) : playedList(b.portals, lang));
 }
 
-void clampProgress(Progress& p, int n) {
-  int hi = std::max(0, n - 1);
-  p.idx = clamp(p.idx, 0, hi);
-  p.max = clamp(p.max, 0, hi);
-}
-
 bool switchSet(Campaigns& c, Progress& p, const std::string& name) {
   if (name == c.levelSet || (name != "main" && name != "portals")) return false;
   saveProgress(p, c.portals(), c.lab);

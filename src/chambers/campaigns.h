@@ -62,9 +62,6 @@ void setPortalList(Campaigns& c, std::vector<ChamberDef> list);
 // where the caches are neither read nor touched).
 void chooseStartLists(Campaigns& c, const BuiltIns& b, Lang lang);
 
-// idx and the highest chamber reached within 0 .. n - 1.
-void clampProgress(Progress& p, int n);
-
 // The list half of switching campaigns: saves the progress of the campaign
 // being left, makes `name` current and loads (or, in lab mode, clamps) the
 // progress of the one entered. Names other than "main" and "portals" and

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "audio/game_audio.h"
 #include "core/store.h"
 #include "core/util.h"
 
@@ -13,7 +14,7 @@ Args parseArgs(int argc, char** argv) {
   Args a;
   // Options that take the next word as their value when written without '='.
   static const char* valued[] = {"campaign", "chamber", "def", "ticks", "input", "solution", "out", "size", "ratio",
-                                 "data-dir", "from", "to", "scene", "sheet", "intro-time", "nodes"};
+                                 "data-dir", "from", "to", "scene", "sheet", "intro-time", "nodes", "editor"};
   for (int i = 1; i < argc; ++i) {
     std::string s = argv[i];
     if (s.rfind("--", 0) == 0) {
@@ -85,6 +86,16 @@ bool setUpGame(Game& g, const Args& a) {
   so.dataDir = a.get("data-dir");
   so.coarse = a.has("touch");
   so.systemLanguages = {"en"};
+  // The game's own audio, on an output that never opens: silent, but with
+  // the switches the store holds, so the settings sheet shows them as the
+  // window would.
+  so.openAudio = [] {
+    static std::unique_ptr<GameAudio> silent;
+    GameAudio::Deps d;
+    d.output = std::make_unique<OfflineOutput>(44100, false);
+    silent = std::make_unique<GameAudio>(std::move(d));
+    setAudio(silent.get());
+  };
   startUp(g, params, so);
   if (so.dataDir.empty()) closeStore();  // the tool never touches a player's progress
   // The campaign comes first: a chamber given by --def plays by its rules too
