@@ -3,26 +3,16 @@
 #include <cmath>
 
 #include "core/audio_hooks.h"
+#include "core/json_in.h"
 
 namespace vt {
 
 std::optional<HostTestRequest> parseHostMessage(const std::string& line, const std::string& origin, Lang lang) {
-  // Definitions come from outside: refuse absurd nesting before parsing.
-  int depth = 0, maxDepth = 0;
-  bool inStr = false, esc = false;
-  for (char ch : line) {
-    if (inStr) {
-      if (esc) esc = false;
-      else if (ch == '\\') esc = true;
-      else if (ch == '"') inStr = false;
-      continue;
-    }
-    if (ch == '"') inStr = true;
-    else if (ch == '[' || ch == '{') maxDepth = std::max(maxDepth, ++depth);
-    else if (ch == ']' || ch == '}') --depth;
-  }
-  if (maxDepth > 64) return std::nullopt;
-  Json msg = Json::parse(line, nullptr, false);
+  // Definitions come from outside: the bounded reader refuses absurd
+  // nesting and size before anything is built.
+  JsonRead read = readJson(line);
+  if (!read) return std::nullopt;
+  const Json& msg = *read.json;
   if (!msg.is_object()) return std::nullopt;
   auto o = msg.find("origin");
   if (o == msg.end() || !o->is_string() || o->get<std::string>() != origin) return std::nullopt;

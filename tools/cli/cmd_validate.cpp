@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "chambers/campaigns.h"
+#include "chambers/legend.h"
 #include "chambers/validate.h"
 #include "cli_common.h"
 
@@ -54,6 +55,12 @@ int cmd_validate(const Args& a) {
     std::string campaign = l.name;
     auto f = listFaults(l.list, campaign, [&](int n) { return solutionFault(campaign, n); });
     faults.insert(faults.end(), f.begin(), f.end());
+    // Characters the legend does not know play as empty air: worth a word, not a fault.
+    for (std::size_t i = 0; i < l.list.size(); ++i)
+      if (auto d = chamberFromJson(selectTexts(l.list[i], Lang::En)))
+        for (char ch : unknownTiles(*d))
+          std::cout << "warning: " << campaign << " " << i + 1 << ": tile " << tileName(ch)
+                    << " is not in the legend; it is kept as empty air\n";
     int refuted = 0;
     const bool probe = !a.has("no-probe");
     for (int n = 1; n <= static_cast<int>(l.list.size()); ++n) {
