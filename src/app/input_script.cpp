@@ -21,8 +21,8 @@ bool readD(const std::string& s, double& out) {
     return false;
   }
 }
-// Ticks and pointer ids are counted in int: a number beyond that is no tick
-// or id the game could ever meet.
+// Pointer ids are counted in int: a number beyond that is no id the game
+// could ever meet.
 constexpr double kMaxWhole = 2147483647.0;
 }  // namespace
 
@@ -50,7 +50,8 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
       continue;
     }
     if (tickD < 0) return fail("negative tick");
-    if (tickD > kMaxWhole) return fail("tick beyond 2147483647");
+    // A tick is counted in an int; a script can never run this long anyway.
+    if (!(tickD <= 1e9)) return fail("tick out of range");
     ScriptEvent e;
     e.tick = static_cast<int>(tickD);
     e.line = lineNo;

@@ -91,8 +91,8 @@ TEST(FuzzFindings, ScriptNumbersBeyondAnyTickOrPointerAreRefusedWithTheirLine) {
   struct Case {
     std::string script, error;
   } cases[] = {
-      {"1e300 key down Left\n", "line 1: tick beyond 2147483647"},
-      {"5 key down Left\n2147483648 key up Left\n", "line 2: tick beyond 2147483647"},
+      {"1e300 key down Left\n", "line 1: tick out of range"},
+      {"5 key down Left\n2147483648 key up Left\n", "line 2: tick out of range"},
       {"10 pointer down 1e300 mouse world 100 100\n", "line 1: pointer id expected"},
       {"10 pointer down 1 mouse world 1e400 100\n", "line 1: coordinates expected"},
   };
@@ -102,9 +102,10 @@ TEST(FuzzFindings, ScriptNumbersBeyondAnyTickOrPointerAreRefusedWithTheirLine) {
     EXPECT_EQ(err, c.error) << c.script;
   }
   std::string err;
-  auto s = parseScript("2147483647 key down Left\n", err);
+  auto s = parseScript("1000000000 pointer down 2147483647 mouse world 1 1\n", err);
   ASSERT_TRUE(s) << err;
-  EXPECT_EQ(s->events[0].tick, 2147483647);
+  EXPECT_EQ(s->events[0].tick, 1000000000);
+  EXPECT_EQ(s->events[0].id, 2147483647);
 }
 
 }  // namespace
