@@ -46,6 +46,8 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
       continue;
     }
     if (tickD < 0) return fail("negative tick");
+    // A tick is counted in an int; a script can never run this long anyway.
+    if (!(tickD <= 1e9)) return fail("tick out of range");
     ScriptEvent e;
     e.tick = static_cast<int>(tickD);
     e.line = lineNo;

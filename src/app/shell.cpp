@@ -22,11 +22,13 @@
 
 #include "app/game.h"
 #include "app/host_channel.h"
+#include "app/shell_editor.h"
 #include "audio/game_audio.h"
 #include "chambers/archive.h"
 #include "core/log.h"
 #include "core/store.h"
 #include "core/util.h"
+#include "editor/layer/layer.h"
 #include "render/draw_world.h"
 #include "render/frame.h"
 #include "render/icon.h"
@@ -170,6 +172,7 @@ struct Shell {
   void handle(const SDL_Event& e) {
     Game& game = *g;
     const gfx::SurfaceMetrics& m = gfx::surface();
+    if (editorTakes(game, e, m.w, m.h)) return;
     switch (e.type) {
       case SDL_QUIT: quit = true; break;
       case SDL_WINDOWEVENT:
@@ -415,6 +418,9 @@ int runShell(int argc, char** argv) {
     setAudio(gameAudio.get());
   };
   startUp(g, params, so);
+  installEditor(g);
+  // --editor=VIEW: the editor's demonstration on that screen.
+  if (!params.get("editor").empty()) editor::editor().demo(params.get("editor"));
   double started = sh.nowMs();
   // The program's assets are compiled in, so they are loaded by now: the
   // archive refresh starts (the frame loop hands its result over and runs

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chambers/chamber_def.h"
+#include "core/json_in.h"
 #include "core/progress.h"
 
 namespace vt {
@@ -43,10 +44,9 @@ struct Campaigns {
   int count() const { return static_cast<int>(levels().size()); }
 };
 
-// Archive text -> JSON. Anything that is not JSON, or nests deeper than any
-// chamber needs (a deep document would exhaust the stack when copied), gives
-// nothing.
-std::optional<Json> parseArchiveText(const std::string& text);
+// Archive text -> JSON through the bounded reader: anything that is not JSON,
+// or is deeper or larger than any chamber list, gives the reason instead.
+JsonRead parseArchiveText(const std::string& text);
 // An archive document as a played list, every element normalised against the
 // built-in list of the same campaign. Nothing unless the document is playable
 // and every element can be played (a map of text rows).

@@ -250,6 +250,18 @@ Json normaliseArchiveEntry(const Json& entry, std::size_t n, const std::vector<J
   return out;
 }
 
+ChamberRead readChamberText(std::string_view text, Lang lang) {
+  ChamberRead r;
+  JsonRead j = readJson(text);
+  if (!j) {
+    r.error = j.error;
+    return r;
+  }
+  r.def = chamberFromJson(selectTexts(*j.json, lang));
+  if (!r.def) r.error = "not a chamber definition (a JSON object whose map is a non-empty list of text rows)";
+  return r;
+}
+
 bool isPlayableDocument(const Json& doc) {
   if (!doc.is_array() || doc.empty()) return false;
   for (const Json& e : doc) {

@@ -119,12 +119,15 @@ Settings loadSettings() {
   s.grabAmt = amt == 0 ? 1 : static_cast<int>(clamp<long long>(amt, 1, 3));
   s.tutStep = store().get("vitrello_tut_v4").value_or("") == "1" ? 3 : 0;
   s.portalTutStep = store().get("vitrello_portals_tut").value_or("") == "1" ? 4 : 0;
+  s.reducedMotion = store().get("vitrello_reduced_motion").value_or("") == "1";
   return s;
 }
 
 void saveTutorialDone(bool portalTutorial, bool done) {
   store().set(portalTutorial ? "vitrello_portals_tut" : "vitrello_tut_v4", done ? "1" : "0");
 }
+
+void saveReducedMotion(bool on) { store().set("vitrello_reduced_motion", on ? "1" : "0"); }
 
 bool loadEffectsMuted() { return store().get("vitrello_mute").value_or("") == "1"; }
 void saveEffectsMuted(bool muted) { store().set("vitrello_mute", muted ? "1" : "0"); }

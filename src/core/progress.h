@@ -39,6 +39,7 @@ struct Settings {
   int grabAmt = 1;                   // held-object distance in cubes, 1..3
   int tutStep = 0;                   // main tutorial: 3 = done
   int portalTutStep = 0;             // portal tutorial: 4 = done
+  bool reducedMotion = false;        // the editor's screens and sheets appear without motion
   bool operator==(const Settings&) const = default;
 };
 
@@ -58,6 +59,10 @@ void loadProgress(Progress& p, bool portals, int n);
 void saveSettings(const Settings& s);
 Settings loadSettings();
 void saveTutorialDone(bool portalTutorial, bool done);
+// Desktops offer no reduced-motion preference the game can read, so the
+// player sets it in the settings; kept under its own flag like the sound
+// switches.
+void saveReducedMotion(bool on);
 // The two sound switches, each under its own flag ("1" = off); both are on
 // in an empty store.
 bool loadEffectsMuted();

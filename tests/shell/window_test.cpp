@@ -19,7 +19,7 @@ using xvfb::Png;
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!xvfb::available()) GTEST_SKIP() << "xvfb-run and xdotool are needed (scripts/install-deps.sh)";
+    if (!xvfb::available()) GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/install-deps.sh)";
     dir = xvfb::scratch("window", ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override { fs::remove_all(dir); }

@@ -70,7 +70,7 @@ int cmd_archive(const Args& a) {
     // Read back the way the game's refresh reads a download: a document it
     // would refuse is not worth publishing.
     auto doc = parseArchiveText(text);
-    if (!doc || !archiveList(*doc, d.list, Lang::It)) {
+    if (!doc || !archiveList(*doc.json, d.list, Lang::It)) {
       std::cerr << "the built-in " << d.what << " list (" << d.list.size()
                 << " chambers) makes no document the game would play; " << path.string() << " not written\n";
       status = 1;

@@ -51,6 +51,7 @@ int cmdWorld(const Args& a) {
 
 int main(int argc, char** argv) {
   vt::cli::Args a = vt::cli::parseArgs(argc, argv);
+  if (!a.command.empty() && !vt::cli::checkNumberOptions(a)) return 2;
   if (a.command == "world") return vt::cli::cmdWorld(a);
   if (a.command == "replay") return vt::cli::cmd_replay(a);
   if (a.command == "render") return vt::cli::cmd_render(a);
