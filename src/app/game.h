@@ -162,6 +162,9 @@ struct StartOptions {
   std::string dataDir;          // empty: the default location
   bool coarse = false;
   std::vector<std::string> systemLanguages;  // empty: read from the environment
+  // Makes and installs the game's audio (setAudio) once the store is open
+  // and before any chamber loads; empty: the game stays silent.
+  std::function<void()> openAudio;
 };
 // Start-up in its order, up to the frame loop. The archive refresh is started
 // by the caller once assets are loaded (it lives outside this library).

@@ -56,7 +56,7 @@ void endSequences(Game& g) {
     return;
   }
   int last = g.camps.count() - 1;
-  g.progress.idx += 1;
+  setChamber(g.progress, g.progress.idx + 1);
   g.chamberSeen = false;
   if (g.progress.idx > last) {
     if (g.camps.portals()) {

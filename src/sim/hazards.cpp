@@ -179,6 +179,19 @@ void spikesCheck(Ctx& x) {
   }
 }
 
+namespace {
+// Where an acid death plays: in the liquid. A Subject walking into a pool's
+// edge is caught by the edge cell while its centre is still over the floor
+// beside it, so the point's x is kept inside the row's run of acid cells,
+// half a Subject in from either end, and its y is the surface.
+double inThePool(const World& w, const Cell& a, double x) {
+  int c0 = a.c, c1 = a.c;
+  while (tileAt(w, c0 - 1, a.r) == '~') --c0;
+  while (tileAt(w, c1 + 1, a.r) == '~') ++c1;
+  return clamp(x, 40.0 * c0 + 12, 40.0 * (c1 + 1) - 12);
+}
+}  // namespace
+
 void acidPhase(Ctx& x) {
   World& w = x.w;
   for (const Cell& a : w.acid) {
@@ -189,7 +202,7 @@ void acidPhase(Ctx& x) {
     for (int id : caught) {
       const Body* b = w.body(id);
       if (!b) continue;
-      if (b->isPlayer()) die(x, "acid", b->cx(), Y + 12, 0, 1);
+      if (b->isPlayer()) die(x, "acid", inThePool(w, a, b->cx()), Y + 12, 0, 1);
       else removeBody(x, id, Dissolve::Acid);
     }
   }

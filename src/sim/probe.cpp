@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <deque>
+#include <queue>
 #include <memory>
 #include <unordered_set>
 
@@ -21,18 +21,63 @@ ChamberDef unwired(const ChamberDef& def) {
 
 namespace {
 
-// One choice a player makes for the next few ticks: which way to hold, and
-// whether to tap jump at the start.
-struct Choice {
-  int horiz;  // -1 left, 0 neither, 1 right
+// One thing a player does from where the Subject stands: walk a step, wait,
+// or jump with a way of steering in the air. After its own ticks an action
+// goes on, holding what it holds then, until the Subject lands, so that the
+// search decides almost only on the ground: a walk off a ledge becomes a drop.
+struct Action {
   bool jump;
+  int dir1;      // -1 left, 0 neither, 1 right
+  int switchAt;  // tick at which dir2 takes over (-1: never)
+  int dir2;
+  int minTicks;  // ticks before landing may end the action
 };
-constexpr Choice kChoices[] = {{1, false}, {-1, false}, {0, false}, {1, true}, {-1, true}, {0, true}};
-constexpr int kChoiceCount = 6;
+constexpr Action kActions[] = {
+    {false, 1, -1, 0, 6},  {false, -1, -1, 0, 6},  {false, 1, 6, 0, 6},   {false, -1, 6, 0, 6},
+    {false, 0, -1, 0, 12}, {true, 1, -1, 0, 4},    {true, -1, -1, 0, 4},  {true, 0, -1, 0, 4},
+    {true, 1, 8, 0, 4},    {true, -1, 8, 0, 4},    {true, 1, 16, 0, 4},   {true, -1, 16, 0, 4},
+    {true, 0, 16, 1, 4},   {true, 0, 16, -1, 4},   {true, 1, 16, -1, 4},  {true, -1, 16, 1, 4},
+};
+constexpr int kActionCount = static_cast<int>(sizeof kActions / sizeof kActions[0]);
+constexpr int kMaxActionTicks = 150;  // a long fall; beyond it the action just stops
+
+// What the keys were at each tick of an action, for the plan.
+struct KeyLog {
+  std::string plan;
+  int held = 0;
+  void set(int tick, int dir) {
+    if (dir == held) return;
+    if (held == 1) line(tick, "up Right");
+    if (held == -1) line(tick, "up Left");
+    if (dir == 1) line(tick, "down Right");
+    if (dir == -1) line(tick, "down Left");
+    held = dir;
+  }
+  void jump(int tick) {
+    line(tick, "down Space");
+    line(tick, "up Space");
+  }
+  void line(int tick, const char* what) { plan += std::to_string(tick) + " key " + what + "\n"; }
+};
+
+// Plays one action; the log (when given) records its key events.
+void play(ProbeSim& s, const Action& a, KeyLog* log) {
+  for (int t = 0; t < kMaxActionTicks; ++t) {
+    const int dir = a.switchAt >= 0 && t >= a.switchAt ? a.dir2 : a.dir1;
+    const bool jump = a.jump && t == 0;
+    if (log) {
+      log->set(s.ticks(), dir);
+      if (jump) log->jump(s.ticks());
+    }
+    s.tick(dir, jump);
+    if (s.won() || s.dead()) return;
+    if (t + 1 >= a.minTicks && (a.switchAt < 0 || t + 1 >= a.switchAt) && s.subject().grounded) return;
+  }
+}
 
 // States that differ by less than a player could tell apart count as one:
 // the Subject's position to a few units, its speed roughly, whether it
-// stands, and where every other body is.
+// stands, where every other body is and what the mechanisms show.
 std::uint64_t stateKey(const ProbeSim& s) {
   const ProbeSim::Subject p = s.subject();
   auto mix = [](std::uint64_t h, std::int64_t v) {
@@ -40,106 +85,112 @@ std::uint64_t stateKey(const ProbeSim& s) {
     return h;
   };
   std::uint64_t h = 1469598103934665603ull;
-  h = mix(h, static_cast<std::int64_t>(std::floor(p.x / 5)));
-  h = mix(h, static_cast<std::int64_t>(std::floor(p.y / 5)));
-  h = mix(h, static_cast<std::int64_t>(std::lround(p.vx / 1.5)));
+  h = mix(h, static_cast<std::int64_t>(std::floor(p.x / 4)));
+  h = mix(h, static_cast<std::int64_t>(std::floor(p.y / 4)));
+  h = mix(h, static_cast<std::int64_t>(std::lround(p.vx / 2)));
   h = mix(h, static_cast<std::int64_t>(std::lround(p.vy / 3)));
   h = mix(h, p.grounded ? 1 : 0);
-  for (const ProbeSim::Thing& b : s.things()) {
-    h = mix(h, static_cast<std::int64_t>(std::floor(b.x / 8)));
-    h = mix(h, static_cast<std::int64_t>(std::floor(b.y / 8)));
-  }
+  s.eachBodyAt([&](double x, double y) {
+    h = mix(h, static_cast<std::int64_t>(std::floor(x / 20)));
+    h = mix(h, static_cast<std::int64_t>(std::floor(y / 20)));
+  });
   h = mix(h, s.mechanismKey());
   return h;
 }
 
 struct Node {
   int parent;  // index into the node list, -1 for the start
-  Choice choice;
-  int depth;
+  int action;
+  int ticks;   // the World's tick count after it
 };
 
 struct SearchOutcome {
   bool won = false;
   int wonTicks = 0;
-  std::vector<Choice> route;
-  std::vector<ProbeSim::Subject> standing;  // where the Subject stood (grounded) on the way
+  std::vector<int> route;                   // action indexes from the start
+  std::vector<ProbeSim::Subject> standing;  // where the Subject stood on the way
   bool exhausted = true;
 };
 
-// Breadth first over choices held for `macroTicks`: the first route found is
-// among the shortest.
+// Best first over actions: the state nearest the exit goes first, with a
+// toll for every action taken, so that a route that exists is found early and
+// the search still spreads out when the way is not straight.
 SearchOutcome search(const ProbeSim& start, const ProbeOptions& o, int& budget, bool collectStanding) {
   SearchOutcome out;
   std::vector<Node> nodes;
-  std::deque<std::pair<int, ProbeSim>> open;
+  std::vector<ProbeSim> sims;  // the open states, by slot
+  std::vector<int> freeSlots;
+  struct Open {
+    double priority;
+    int node;  // -1 for the start
+    int slot;
+    int depth;
+    bool operator<(const Open& b) const { return priority > b.priority; }
+  };
+  std::priority_queue<Open> open;
   std::unordered_set<std::uint64_t> seen;
+  const auto [ex, ey] = start.exitCentre();
+  auto priority = [&](const ProbeSim& s, int depth) {
+    const ProbeSim::Subject p = s.subject();
+    return 0.1 * std::hypot(p.x + 12 - ex, p.y + 20 - ey) + 30.0 * depth;
+  };
   seen.insert(stateKey(start));
-  open.emplace_back(-1, start);
+  sims.push_back(start);
+  open.push({priority(start, 0), -1, 0, 0});
   nodes.reserve(1024);
-  const int maxDepth = std::max(1, o.maxTicks / o.macroTicks);
   while (!open.empty()) {
     if (budget <= 0) {
       out.exhausted = false;
       break;
     }
     --budget;
-    auto [at, sim] = std::move(open.front());
-    open.pop_front();
-    const int depth = at < 0 ? 0 : nodes[at].depth;
-    if (depth >= maxDepth) {
+    const Open cur = open.top();
+    open.pop();
+    ProbeSim sim = std::move(sims[cur.slot]);
+    freeSlots.push_back(cur.slot);
+    if (sim.ticks() - start.ticks() >= o.maxTicks) {
       out.exhausted = false;
       continue;
     }
-    for (int ci = 0; ci < kChoiceCount; ++ci) {
-      const Choice c = kChoices[ci];
+    for (int ai = 0; ai < kActionCount; ++ai) {
       ProbeSim next = sim;
-      bool ended = false;
-      for (int t = 0; t < o.macroTicks && !ended; ++t) {
-        next.tick(c.horiz, c.jump && t == 0);
-        ended = next.won() || next.dead();
-      }
+      play(next, kActions[ai], nullptr);
       if (next.dead()) continue;
-      nodes.push_back({at, c, depth + 1});
+      nodes.push_back({cur.node, ai, next.ticks()});
       const int me = static_cast<int>(nodes.size()) - 1;
       if (next.won()) {
         out.won = true;
         out.wonTicks = next.ticks();
-        for (int i = me; i >= 0; i = nodes[i].parent) out.route.push_back(nodes[i].choice);
+        for (int i = me; i >= 0; i = nodes[i].parent) out.route.push_back(nodes[i].action);
         std::reverse(out.route.begin(), out.route.end());
         return out;
       }
       if (!seen.insert(stateKey(next)).second) continue;
       if (collectStanding && next.subject().grounded) out.standing.push_back(next.subject());
-      open.emplace_back(me, std::move(next));
+      const double pr = priority(next, cur.depth + 1);
+      int slot;
+      if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+        sims[slot] = std::move(next);
+      } else {
+        slot = static_cast<int>(sims.size());
+        sims.push_back(std::move(next));
+      }
+      open.push({pr, me, slot, cur.depth + 1});
     }
   }
   return out;
 }
 
-// The route as timed key events, delivered before the tick they name.
-std::string routePlan(const std::vector<Choice>& route, int macroTicks, int firstTick) {
-  std::string plan;
-  int held = 0;
-  int tick = firstTick;
-  auto line = [&](const char* what) { plan += std::to_string(tick) + " key " + what + "\n"; };
-  for (const Choice& c : route) {
-    if (c.horiz != held) {
-      if (held == 1) line("up Right");
-      if (held == -1) line("up Left");
-      if (c.horiz == 1) line("down Right");
-      if (c.horiz == -1) line("down Left");
-      held = c.horiz;
-    }
-    if (c.jump) {
-      line("down Space");
-      line("up Space");
-    }
-    tick += macroTicks;
-  }
-  if (held == 1) line("up Right");
-  if (held == -1) line("up Left");
-  return plan;
+// The route as timed key events, delivered before the tick they name: the
+// actions played again from the start, their keys written down.
+std::string routePlan(const ProbeSim& start, const std::vector<int>& route) {
+  ProbeSim s = start;
+  KeyLog log;
+  for (int a : route) play(s, kActions[a], &log);
+  log.set(s.ticks(), 0);
+  return log.plan;
 }
 
 // Spots where a body could serve as a step: standing room at the foot of a
@@ -184,7 +235,7 @@ ProbeReport probeChamber(const ChamberDef& def, const std::string& campaign, int
     r.stage = "movement";
     r.ticks = walk.wonTicks;
     r.summary = "walking and jumping reach the exit at tick " + std::to_string(r.ticks) + ", with every door shut";
-    r.plan = "# found by the search: walking and jumping only\n" + routePlan(walk.route, o.macroTicks, start->ticks());
+    r.plan = "# found by the search: walking and jumping only\n" + routePlan(*start, walk.route);
     rep.route = r;
     rep.nodes = o.maxNodes - budget;
     return rep;
@@ -230,7 +281,7 @@ ProbeReport probeChamber(const ChamberDef& def, const std::string& campaign, int
       std::snprintf(carry, sizeof carry, "# carry it there first: grab %.0f %.0f, drag %.0f %.0f 4, release\n",
                     b.x + b.w / 2, b.y + b.h / 2, sp.x + b.w / 2, sp.y + b.h / 2);
       r.plan += carry;
-      r.plan += routePlan(step.route, o.macroTicks, start->ticks());
+      r.plan += routePlan(placed, step.route);
       rep.route = r;
       rep.nodes = o.maxNodes - budget;
       return rep;

@@ -22,8 +22,7 @@
 namespace vt {
 
 struct ProbeOptions {
-  int macroTicks = 6;     // ticks one choice of keys is held
-  int maxNodes = 60000;   // states expanded per search, all stages together
+  int maxNodes = 20000;   // states expanded, all stages together
   int maxTicks = 3600;    // how long one route may take
   bool carry = true;      // run the carry stage after the movement stage
 };

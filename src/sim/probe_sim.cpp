@@ -4,6 +4,8 @@
 
 namespace vt {
 
+// A snapshot is a Sim: the World and its play state are values, so copying
+// one copies the chamber in play and nothing is shared with other snapshots.
 struct ProbeSim::Impl {
   Sim sim;
   int held = 0;  // the key held: -1 Left, 1 Right, 0 none
@@ -20,7 +22,9 @@ ProbeSim& ProbeSim::operator=(ProbeSim&&) noexcept = default;
 ProbeSim::~ProbeSim() = default;
 
 std::optional<ProbeSim> ProbeSim::make(const ChamberDef& def, const std::string& campaign, int number) {
-  return ProbeSim(std::make_unique<Impl>(Impl{Sim::start(def, Sim::rulesFor(campaign, number)), 0}));
+  Sim s = Sim::start(def, Sim::rulesFor(campaign, number));
+  if (!s.subject()) return std::nullopt;
+  return ProbeSim(std::make_unique<Impl>(Impl{std::move(s), 0}));
 }
 
 void ProbeSim::tick(int horiz, bool jumpTap) {
@@ -38,6 +42,9 @@ void ProbeSim::tick(int horiz, bool jumpTap) {
     s.key(Key::Space, false);
   }
   s.tick();
+  // Dust and sparks are only drawn; the search never draws, and copying
+  // them would be most of the cost of a snapshot.
+  s.world.parts.clear();
 }
 bool ProbeSim::won() const { return impl_->sim.won(); }
 bool ProbeSim::dead() const { return impl_->sim.dead(); }
@@ -63,6 +70,14 @@ std::vector<ProbeSim::Thing> ProbeSim::things() const {
   }
   return out;
 }
+std::vector<std::pair<double, double>> ProbeSim::bodyPositions() const {
+  std::vector<std::pair<double, double>> out;
+  out.reserve(impl_->sim.world.bodies.size());
+  for (const Body& b : impl_->sim.world.bodies)
+    if (!b.isPlayer()) out.emplace_back(b.x, b.y);
+  return out;
+}
+
 long long ProbeSim::mechanismKey() const {
   const World& w = impl_->sim.world;
   long long k = 0;
@@ -76,17 +91,27 @@ long long ProbeSim::mechanismKey() const {
 bool ProbeSim::place(int index, double x, double y) {
   World& w = impl_->sim.world;
   Body* b = w.body(index);
-  if (b) {
-    Body trial = *b;
-    trial.x = x;
-    trial.y = y;
-    if (overlapsSolid(w, trial, 0)) return false;
-    b->x = x;
-    b->y = y;
-    b->vx = b->vy = 0;
-  }
+  if (!b) return false;
+  Body trial = *b;
+  trial.x = x;
+  trial.y = y;
+  if (overlapsSolid(w, trial, 0)) return false;
+  b->x = x;
+  b->y = y;
+  b->vx = b->vy = 0;
   return true;
 }
+std::pair<double, double> ProbeSim::exitCentre() const {
+  const World& w = impl_->sim.world;
+  if (w.exits.empty()) return {w.player()->cx(), w.player()->cy()};
+  double x = 0, y = 0;
+  for (const Cell& c : w.exits) {
+    x += c.c * 40.0 + 20;
+    y += c.r * 40.0 + 20;
+  }
+  return {x / static_cast<double>(w.exits.size()), y / static_cast<double>(w.exits.size())};
+}
+
 int ProbeSim::rows() const { return impl_->sim.world.rows; }
 int ProbeSim::cols() const { return impl_->sim.world.cols; }
 bool ProbeSim::solid(int c, int r) const { return solidAt(impl_->sim.world, c, r); }

@@ -41,9 +41,17 @@ class ProbeSim {
   Subject subject() const;
   std::vector<Thing> things() const;
   long long mechanismKey() const;  // doors, plates and glass, folded into one number
+  // Every body but the Subject, position only, cheaply: fn(x, y).
+  template <class F>
+  void eachBodyAt(F&& fn) const {
+    for (const auto& [x, y] : bodyPositions()) fn(x, y);
+  }
+  std::vector<std::pair<double, double>> bodyPositions() const;
   // Sets body `index` down at (x, y) at rest; false when it would overlap a wall.
   bool place(int index, double x, double y);
 
+  // The middle of the exit (the start's position when the map has none).
+  std::pair<double, double> exitCentre() const;
   int rows() const;
   int cols() const;
   bool solid(int c, int r) const;

@@ -62,6 +62,12 @@ void drawUiText(cairo_t* cr, std::string_view text, double x, double y, double s
 double fitSize(std::string_view text, double size, double maxWidth, double minSize = 8, int weight = 700);
 std::string ellipsize(std::string_view text, double size, double maxWidth, int weight = 700);
 std::vector<std::string> wrapText(std::string_view text, double size, int weight, double maxWidth);
+// Text with letter spacing: `spacing` pixels after every character but the
+// last. The editor layer's labels and titles are set this way.
+double measureSpaced(std::string_view text, double size, double spacing, int weight = 700);
+void drawSpaced(cairo_t* cr, std::string_view text, double x, double y, double size, const Rgba& colour,
+                double spacing, Align align = Align::Left, int weight = 700);
+std::string ellipsizeSpaced(std::string_view text, double size, double spacing, double maxWidth, int weight = 700);
 // Code points of UTF-8 text, and its first n code points.
 std::size_t utf8Length(std::string_view s);
 std::string utf8Prefix(std::string_view s, std::size_t n);

@@ -1,5 +1,6 @@
 // The built-in chambers as a player meets them: every shipped solution wins
-// its chamber through the real input handlers, and no chamber after the
+// its chamber through the real input handlers, no shipped refutation and no
+// route the search for cheap routes finds does, and no chamber after the
 // first can be won by a player who only runs right and jumps.
 #include <gtest/gtest.h>
 
@@ -60,6 +61,25 @@ TEST_P(ShippedRefutations, NoneReachesTheExit) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Builtin, ShippedRefutations, ::testing::ValuesIn(everyChamber()), refName);
+
+// --- nor does the search for cheap routes find one ---------------------------
+
+class CheapRoutes : public ::testing::TestWithParam<ChamberRef> {};
+
+TEST_P(CheapRoutes, NoneFound) {
+  const ChamberRef& c = GetParam();
+  EXPECT_EQ(cheapRouteFault(c.campaign, c.number), "") << c.campaign << " " << c.number;
+}
+
+// The lab chambers show the elements one by one and are not puzzles: only the
+// campaigns are held to needing their idea.
+std::vector<ChamberRef> campaignChambers() {
+  std::vector<ChamberRef> all = chambersOf("main");
+  for (const ChamberRef& r : chambersOf("portals")) all.push_back(r);
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Builtin, CheapRoutes, ::testing::ValuesIn(campaignChambers()), refName);
 
 // --- a player who only runs right and jumps ---------------------------------
 

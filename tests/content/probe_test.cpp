@@ -60,7 +60,8 @@ TEST(Probe, AShutDoorStopsTheWalkEvenWithItsPlateInReach) {
 
 TEST(Probe, ACubeSetDownAtTheFootOfAHighLedgeIsAStep) {
   // Three tiles up to the exit's ledge: out of a jump's reach, within reach
-  // from a cube.
+  // from a cube. The cube lies in a hole in the floor, where walking cannot
+  // push it anywhere: only a lift brings it to the ledge.
   ChamberDef d = room({
       "################",
       "#..............#",
@@ -69,7 +70,9 @@ TEST(Probe, ACubeSetDownAtTheFootOfAHighLedgeIsAStep) {
       "#...........EE.#",
       "#..........#####",
       "#..........#####",
-      "#P...c.....#####",
+      "#P.........#####",
+      "###.############",
+      "###c############",
       "################",
   });
   ProbeOptions noCarry;

@@ -33,11 +33,12 @@ int cmd_probe(const Args& a) {
       std::cerr << "cannot read " << a.get("def") << "\n";
       return 2;
     }
-    def = chamberFromJson(selectTexts(Json::parse(text, nullptr, false), Lang::En));
-    if (!def) {
-      std::cerr << a.get("def") << ": not a chamber definition (a JSON object with a non-empty map)\n";
+    ChamberRead read = readChamberText(text, Lang::En);
+    if (!read.def) {
+      std::cerr << a.get("def") << ": " << read.error << "\n";
       return 2;
     }
+    def = std::move(read.def);
     if (a.has("solution")) {
       std::string p;
       if (!readFile(a.get("solution"), p)) {
@@ -68,7 +69,7 @@ int cmd_probe(const Args& a) {
   ProbeReport r = probeChamber(*def, campaign, n, o);
   int rc = 0;
   if (r.route) {
-    std::cout << "ROUTE (" << r.route->stage << "): " << r.route->summary << "\n" << r.route->plan;
+    std::cout << "ROUTE (" << r.route->stage << ", after " << r.nodes << " states): " << r.route->summary << "\n" << r.route->plan;
     rc = 1;
   } else {
     std::cout << "no cheap route: " << r.nodes << " states searched"

@@ -3,6 +3,7 @@
 
 #include "chambers/campaigns.h"
 #include "app/checks.h"
+#include "chambers/legend.h"
 #include "chambers/validate.h"
 #include "cli_common.h"
 
@@ -12,7 +13,7 @@ namespace vt::cli {
 // Besides the static checks, every chamber's shipped solution is replayed
 // through the real input handlers and must reach the exit, and every shipped
 // refutation (a route that skips the chamber's idea) must not, nor may the
-// search for cheap routes find one (with --probe).
+// search for cheap routes find one (--no-probe leaves the search out).
 namespace {
 // The element table of --stats: what each campaign uses so far against what
 // the finished campaign aims at, and what the chambers still to make must
@@ -55,12 +56,18 @@ int cmd_validate(const Args& a) {
     std::string campaign = l.name;
     auto f = listFaults(l.list, campaign, [&](int n) { return solutionFault(campaign, n); });
     faults.insert(faults.end(), f.begin(), f.end());
+    // Characters the legend does not know play as empty air: worth a word, not a fault.
+    for (std::size_t i = 0; i < l.list.size(); ++i)
+      if (auto d = chamberFromJson(selectTexts(l.list[i], Lang::En)))
+        for (char ch : unknownTiles(*d))
+          std::cout << "warning: " << campaign << " " << i + 1 << ": tile " << tileName(ch)
+                    << " is not in the legend; it is kept as empty air\n";
     int refuted = 0;
-    const bool probe = a.has("probe");
+    const bool probe = !a.has("no-probe");
     for (int n = 1; n <= static_cast<int>(l.list.size()); ++n) {
       refuted += static_cast<int>(builtInRefutations(campaign, n).size());
       for (const std::string& e : refutationFaults(campaign, n)) faults.push_back(campaign + " " + std::to_string(n) + ": " + e);
-      if (probe)
+      if (probe && campaign != "lab")  // the lab shows elements; it sets no puzzles
         if (std::string e = cheapRouteFault(campaign, n); !e.empty()) faults.push_back(campaign + " " + std::to_string(n) + ": " + e);
     }
     std::cout << l.name << ": " << l.list.size() << " chambers checked, their solutions and " << refuted
