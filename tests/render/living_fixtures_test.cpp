@@ -221,7 +221,7 @@ TEST(LivingFixtures, MovingPlatformLeavesOneDropletPerEvenTickHoweverOftenDrawn)
   drawAt(14);
   EXPECT_EQ(w.parts.size(), 2u);  // a still platform drips nothing
   for (const Particle& p : w.parts) {
-    EXPECT_EQ(p.col, Rgb{95, 211, 232});
+    EXPECT_EQ(p.col, (Rgb{95, 211, 232}));
     EXPECT_GE(p.y, plat->y + plat->h);
   }
 }

@@ -100,7 +100,9 @@ TEST(Probe, OutdoorSoilRightOfTheOpenColumn) {
   std::vector<std::string> m = kProbeMap;
   m[11] = "#~~.............######";
   testing::playMap(g, m);
-  g.world->L.open = 16;
+  ChamberDef def = *g.world->L;
+  def.open = 16;
+  g.world->L = Shared<ChamberDef>(def);
   Shot s = shoot(g);
   EXPECT_TRUE(near(s.at(17 * 40 + 35, 11 * 40 + 36), hexPixel("#6a5a45"), 0));
   // Grass on the soil's open top.

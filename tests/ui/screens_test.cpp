@@ -313,7 +313,9 @@ TEST_F(UiGame, HintAndTutorialRules) {
   g.intro = false;
   g.settings.tutStep = 0;
   playChamber(g, 0);
-  g.world->L.hint = "Un suggerimento.";
+  ChamberDef def = *g.world->L;
+  def.hint = "Un suggerimento.";
+  g.world->L = Shared<ChamberDef>(def);
   EXPECT_TRUE(mainTutorialActive(g));
   EXPECT_FALSE(hintVisible(g));  // the tutorial takes the hint's place
   g.settings.tutStep = 3;
