@@ -185,7 +185,7 @@ bool setUpGame(Game& g, const Args& a) {
         std::cerr << "chamber " << a.get("chamber") << " is not a chamber number (1..1000)\n";
         return false;
       }
-      g.progress.idx = static_cast<int>(at - 1);
+      setChamber(g.progress, static_cast<int>(at - 1));
     }
     loadDef(g, *d);
     return true;
@@ -196,7 +196,7 @@ bool setUpGame(Game& g, const Args& a) {
               << g.camps.count() << ")\n";
     return false;
   }
-  g.progress.idx = static_cast<int>(n - 1);
+  setChamber(g.progress, static_cast<int>(n - 1));
   g.scene = Scene::Play;
   loadLevel(g, g.progress.idx);
   return true;
