@@ -228,7 +228,7 @@ TEST(LivingDeaths, AcidEnteredFromTheSideDissolvesInThePool) {
   ASSERT_TRUE(w.dead);
   ASSERT_TRUE(w.deathFx);
   EXPECT_EQ(w.deathFx->cause, "acid");
-  EXPECT_LT(w.player->cx(), poolLeft);  // the feet were beside the pool
+  EXPECT_LT(w.player()->cx(), poolLeft);  // the feet were beside the pool
   EXPECT_GE(w.deathFx->x, poolLeft + 12);
   EXPECT_LE(w.deathFx->x, poolRight - 12);
   EXPECT_EQ(w.deathFx->y, surface);
