@@ -114,7 +114,9 @@ TEST(WorldCopy, ACopyMidChamberStepsLikeTheOriginal) {
         EXPECT_EQ(ea[i].name, eb[i].name) << "tick " << t;
         EXPECT_EQ(ea[i].a, eb[i].a) << "tick " << t;
       }
-      if (t % 20 == 0) ASSERT_EQ(json(a), json(b)) << "tick " << t;
+      if (t % 20 == 0) {
+        ASSERT_EQ(json(a), json(b)) << "tick " << t;
+      }
     }
     EXPECT_EQ(json(a), json(b));
     EXPECT_EQ(a.world.parts.size(), b.world.parts.size());
