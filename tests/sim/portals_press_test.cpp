@@ -21,17 +21,17 @@ struct Fixture {
 TEST(PortalPress, MouseClicksActAtOnce) {
   Fixture f;
   // On the white wall: fires there.
-  EXPECT_TRUE(portalPress(SimCall(f.g)(), 1, kRightX, 300, kOnWall, false));
+  EXPECT_TRUE(portalPress(SimCall(f.g()), 1, kRightX, 300, kOnWall, false));
   ASSERT_TRUE(f.pg.portal(0));
   EXPECT_FALSE(f.g().play.portalTap);
   // On one's own portal (colour 0 active again after a switch): closes it.
-  switchPortalColour(SimCall(f.g)());
-  EXPECT_FALSE(portalPress(SimCall(f.g)(), 1, kLeftX, 300, {377, 150}, false));  // 23 units off: beyond 20 + 2
+  switchPortalColour(SimCall(f.g()));
+  EXPECT_FALSE(portalPress(SimCall(f.g()), 1, kLeftX, 300, {377, 150}, false));  // 23 units off: beyond 20 + 2
   EXPECT_TRUE(f.pg.portal(0));
-  EXPECT_TRUE(portalPress(SimCall(f.g)(), 1, kLeftX, 300, {378, 150}, false));
+  EXPECT_TRUE(portalPress(SimCall(f.g()), 1, kLeftX, 300, {378, 150}, false));
   EXPECT_FALSE(f.pg.portal(0));
   // On empty air away from the Subject: not used.
-  EXPECT_FALSE(portalPress(SimCall(f.g)(), 1, kLeftX, 300, {300, 250}, false));
+  EXPECT_FALSE(portalPress(SimCall(f.g()), 1, kLeftX, 300, {300, 250}, false));
   EXPECT_FALSE(f.g().play.joy);
 }
 
@@ -45,15 +45,15 @@ TEST(PortalPress, ClickOnTheSubjectSwitchesColourOnAQuickRelease) {
   } cases[] = {{0, true}, {15, true}, {16, false}};
   for (const Case& c : cases) {
     int before = f.g().play.portalColor;
-    ASSERT_TRUE(portalPress(SimCall(f.g)(), 3, kRightX, 200, onSubject, false));
+    ASSERT_TRUE(portalPress(SimCall(f.g()), 3, kRightX, 200, onSubject, false));
     ASSERT_TRUE(f.g().play.portalTap);
     f.pg.w().t += c.heldTicks;
-    resolvePortalTap(SimCall(f.g)());
+    resolvePortalTap(SimCall(f.g()));
     EXPECT_FALSE(f.g().play.portalTap);
     EXPECT_EQ(f.g().play.portalColor != before, c.switched) << c.heldTicks;
   }
   // Just beyond the margin the press is not the Subject's.
-  EXPECT_FALSE(portalPress(SimCall(f.g)(), 3, kRightX, 200, {s.x + s.w + 2.5, s.cy()}, false));
+  EXPECT_FALSE(portalPress(SimCall(f.g()), 3, kRightX, 200, {s.x + s.w + 2.5, s.cy()}, false));
 }
 
 TEST(PortalPress, TouchOnTheLeftHalfSteersAndFiresOnlyOnAQuickStillTap) {
@@ -67,7 +67,7 @@ TEST(PortalPress, TouchOnTheLeftHalfSteersAndFiresOnlyOnAQuickStillTap) {
   };
   for (const Case& c : cases) {
     Fixture f;
-    ASSERT_TRUE(portalPress(SimCall(f.g)(), 7, kLeftX, 300, kOnWall, true));
+    ASSERT_TRUE(portalPress(SimCall(f.g()), 7, kLeftX, 300, kOnWall, true));
     // The press only starts the joystick and waits.
     ASSERT_TRUE(f.g().play.joy);
     EXPECT_EQ(f.g().play.joy->id, 7);
@@ -75,7 +75,7 @@ TEST(PortalPress, TouchOnTheLeftHalfSteersAndFiresOnlyOnAQuickStillTap) {
     f.pg.w().t += c.heldTicks;
     f.pg.w().dead = c.dead;
     f.pg.w().winT = c.won ? 1 : 0;
-    resolvePortalTap(SimCall(f.g)());
+    resolvePortalTap(SimCall(f.g()));
     EXPECT_EQ(f.pg.portal(0).has_value(), c.fired) << c.heldTicks << " " << c.dead << c.won;
     EXPECT_FALSE(f.g().play.portalTap);
   }
@@ -87,7 +87,7 @@ TEST(PortalPress, TouchFiresAtOnceWhenItCannotSteer) {
     Fixture f;
     if (otherFinger) f.g().play.joy = Joy{2, 50, 50, 50, 50};
     double sx = otherFinger ? kLeftX : kRightX;
-    EXPECT_TRUE(portalPress(SimCall(f.g)(), 7, sx, 300, {392, 150}, true));  // 8 units in front of the wall
+    EXPECT_TRUE(portalPress(SimCall(f.g()), 7, sx, 300, {392, 150}, true));  // 8 units in front of the wall
     EXPECT_TRUE(f.pg.portal(0)) << otherFinger;
     EXPECT_EQ(f.g().play.joy.has_value(), otherFinger);
   }
@@ -97,20 +97,20 @@ TEST(PortalPress, TouchTapsOnOwnPortalOrSubject) {
   Fixture f;
   f.pg.place(0, 10, 3, -1, 0);
   // A held finger on one's own portal only steers; a quick lift closes it.
-  ASSERT_TRUE(portalPress(SimCall(f.g)(), 4, kLeftX, 300, {395, 150}, true));
+  ASSERT_TRUE(portalPress(SimCall(f.g()), 4, kLeftX, 300, {395, 150}, true));
   ASSERT_TRUE(f.g().play.portalTap);
   EXPECT_EQ(f.g().play.portalTap->close, 0);
   EXPECT_TRUE(f.pg.portal(0));
-  resolvePortalTap(SimCall(f.g)());
+  resolvePortalTap(SimCall(f.g()));
   EXPECT_FALSE(f.pg.portal(0));
   f.g().play.joy.reset();
 
   // A finger near the Subject (within 14 units) taps it, and starts the
   // joystick even on the right half.
   Body& s = f.pg.subject();
-  ASSERT_TRUE(portalPress(SimCall(f.g)(), 5, kRightX, 300, {s.x - 13, s.y - 13}, true));
+  ASSERT_TRUE(portalPress(SimCall(f.g()), 5, kRightX, 300, {s.x - 13, s.y - 13}, true));
   EXPECT_TRUE(f.g().play.joy);
-  resolvePortalTap(SimCall(f.g)());
+  resolvePortalTap(SimCall(f.g()));
   EXPECT_EQ(f.g().play.portalColor, 1);
 }
 
