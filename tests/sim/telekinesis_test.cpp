@@ -96,7 +96,7 @@ TEST(Pick, InhibitorFieldBlocksTakingAndDropsAHeldBody) {
   EXPECT_FALSE(p.g.play.grab);
   EXPECT_EQ(p.sounds.count("fizzle"), 1);
   EXPECT_EQ(p.w().parts.size(), 8u);
-  EXPECT_EQ(p.w().parts[0].col, Rgb{255, 150, 170});
+  EXPECT_EQ(p.w().parts[0].col, (Rgb{255, 150, 170}));
 
   pointerUp(p.g, 1, 0, 0, PointerKind::Mouse);
   pointerDown(p.g, 1, cube.cx(), cube.cy(), PointerKind::Mouse);
