@@ -115,8 +115,10 @@ ScreenMap screenOf(const Game& g) {
 
 SimCall::SimCall(Game& g)
     : g_(g), rules_(rulesOf(g)), screen_(screenOf(g)), ctx_{*g.world, g.play, rules_, screen_, events_} {
-  // The World counts on from the program's counters for the call.
-  g.world->nextId = programBodyIds();
+  // The World counts on from the program's counters for the call. A body made
+  // between calls (by a test or a tool) has already moved the World's own
+  // count on, so the larger of the two is the next free id.
+  g.world->nextId = std::max(g.world->nextId, programBodyIds());
   g.world->fx = fxRng();
 }
 
