@@ -39,16 +39,16 @@ soak: build
 	sh scripts/soak.sh $(BUILD) $(SOAK_STEPS)
 	sh scripts/soak.sh $(BUILD) $(SOAK_STEPS) --portalfun=1
 
-# Fuzzing (clang, libFuzzer with AddressSanitizer); not part of `make test`.
-# FUZZ_TIME seconds per target; new findings land in $(FUZZ_BUILD).
+# Fuzzing (clang, libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer);
+# not part of `make test`. Every target runs FUZZ_TIME seconds in turn (all of
+# them, or those named in FUZZ_TARGETS); findings land in $(FUZZ_BUILD).
 FUZZ_BUILD ?= $(BUILD)-fuzz
 FUZZ_TIME  ?= 180
-fuzz:
+FUZZ_TARGETS ?=
+fuzz: deps
+	@bash scripts/install-deps.sh --fuzz
 	@cmake -S . -B $(FUZZ_BUILD) -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVITRELLO_FUZZ=ON \
 	  -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
 	  -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined" >/dev/null
-	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_level_code
-	@mkdir -p $(FUZZ_BUILD)/corpus/level_code
-	./$(FUZZ_BUILD)/fuzz_level_code -max_total_time=$(FUZZ_TIME) -max_len=65536 -rss_limit_mb=1536 \
-	  -dict=fuzz/level_code.dict -artifact_prefix=$(FUZZ_BUILD)/ \
-	  $(FUZZ_BUILD)/corpus/level_code fuzz/corpus/level_code
+	@cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_all
+	sh scripts/fuzz.sh $(FUZZ_BUILD) $(FUZZ_TIME) $(FUZZ_TARGETS)

@@ -1,7 +1,8 @@
 #!/bin/sh
 # A random player in the real window: keys, clicks and window resizes at
 # random over every screen, for STEPS steps (each about 50 ms), on a private
-# Xvfb display. Fails when the program dies on the way or ends badly.
+# Xvfb display (the server picks a free one, scripts/with-xvfb.sh). Fails
+# when the program dies on the way or ends badly.
 #   scripts/soak.sh BUILD_DIR [STEPS] [extra game options...]
 set -u
 build=${1:-build}
@@ -32,4 +33,4 @@ kill -TERM \$pid; wait \$pid; st=\$?
 echo "\$i random steps, the program ended with status \$st"
 exit \$st
 EOF
-xvfb-run -a -n $((500 + $$ % 400)) -s '-screen 0 1600x1000x24' sh "$data/run.sh"
+sh "$(dirname "$0")/with-xvfb.sh" 1600x1000x24 sh "$data/run.sh"

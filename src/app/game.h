@@ -165,6 +165,9 @@ struct StartOptions {
   bool coarse = false;
   std::vector<std::string> systemLanguages;  // empty: read from the environment
   const BuiltIns* lists = nullptr;           // the built-in lists; none: the embedded ones
+  // Makes and installs the game's audio (setAudio) once the store is open
+  // and before any chamber loads; empty: the game stays silent.
+  std::function<void()> openAudio;
 };
 // Start-up in its order, up to the frame loop. The archive refresh is started
 // by the caller once assets are loaded (it lives outside this library).

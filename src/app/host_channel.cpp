@@ -3,26 +3,16 @@
 #include <cmath>
 
 #include "core/audio_hooks.h"
+#include "core/json_in.h"
 
 namespace vt {
 
 std::optional<HostTestRequest> parseHostMessage(const std::string& line, const std::string& origin, Lang lang) {
-  // Definitions come from outside: refuse absurd nesting before parsing.
-  int depth = 0, maxDepth = 0;
-  bool inStr = false, esc = false;
-  for (char ch : line) {
-    if (inStr) {
-      if (esc) esc = false;
-      else if (ch == '\\') esc = true;
-      else if (ch == '"') inStr = false;
-      continue;
-    }
-    if (ch == '"') inStr = true;
-    else if (ch == '[' || ch == '{') maxDepth = std::max(maxDepth, ++depth);
-    else if (ch == ']' || ch == '}') --depth;
-  }
-  if (maxDepth > 64) return std::nullopt;
-  Json msg = Json::parse(line, nullptr, false);
+  // Definitions come from outside: the bounded reader refuses absurd
+  // nesting and size before anything is built.
+  JsonRead read = readJson(line);
+  if (!read) return std::nullopt;
+  const Json& msg = *read.json;
   if (!msg.is_object()) return std::nullopt;
   auto o = msg.find("origin");
   if (o == msg.end() || !o->is_string() || o->get<std::string>() != origin) return std::nullopt;
@@ -42,11 +32,39 @@ std::optional<HostTestRequest> parseHostMessage(const std::string& line, const s
   return req;
 }
 
+namespace {
+// Where a host's test run returns: the screen it interrupted. A run that
+// replaced another run hands over to that run's own return.
+std::function<void()> returnTo(Game& g) {
+  if (g.inTestRun()) return g.testRun->onExit;
+  Scene was = g.scene;
+  return [&g, was] {
+    switch (was) {
+      case Scene::Editor: break;  // the test run's end already gave the editor back its window
+      case Scene::Select:
+      case Scene::End: g.scene = was; break;
+      case Scene::Play:
+        g.scene = Scene::Play;
+        loadLevel(g, g.progress.idx);
+        break;
+      case Scene::Title:
+        g.scene = Scene::Title;
+        ensureSandbox(g);
+        break;
+    }
+  };
+}
+}  // namespace
+
 bool handleHostLine(Game& g, const std::string& line, const std::string& origin, std::function<void()> done) {
   auto req = parseHostMessage(line, origin, currentLang());
   if (!req) return false;
   audio().resume();
-  startTestRun(g, std::move(req->defs), req->from, std::move(done));
+  std::function<void()> back = returnTo(g);
+  startTestRun(g, std::move(req->defs), req->from, [done = std::move(done), back = std::move(back)] {
+    if (done) done();
+    if (back) back();
+  });
   return g.inTestRun();
 }
 

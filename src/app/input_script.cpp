@@ -1,6 +1,7 @@
 #include "app/input_script.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 #include "sim/sim.h"
@@ -15,11 +16,14 @@ bool readD(const std::string& s, double& out) {
   try {
     std::size_t n = 0;
     out = std::stod(s, &n);
-    return n == s.size();
+    return n == s.size() && std::isfinite(out);
   } catch (...) {
     return false;
   }
 }
+// Pointer ids are counted in int: a number beyond that is no id the game
+// could ever meet.
+constexpr double kMaxWhole = 2147483647.0;
 }  // namespace
 
 void setCommandRunner(CommandRunner r) { runner() = std::move(r); }
@@ -46,6 +50,8 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
       continue;
     }
     if (tickD < 0) return fail("negative tick");
+    // A tick is counted in an int; a script can never run this long anyway.
+    if (!(tickD <= 1e9)) return fail("tick out of range");
     ScriptEvent e;
     e.tick = static_cast<int>(tickD);
     e.line = lineNo;
@@ -63,7 +69,7 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
       else if (w[2] == "cancel") e.kind = ScriptEvent::PointerCancel;
       else return fail("pointer down|move|up|cancel expected");
       double id = 0;
-      if (!readD(w[3], id)) return fail("pointer id expected");
+      if (!readD(w[3], id) || id < -kMaxWhole || id > kMaxWhole) return fail("pointer id expected");
       e.id = static_cast<int>(id);
       if (e.kind != ScriptEvent::PointerCancel) {
         if (w.size() < 8) return fail("pointer <id> mouse|touch world|screen <x> <y> expected");

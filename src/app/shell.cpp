@@ -22,10 +22,13 @@
 
 #include "app/game.h"
 #include "app/host_channel.h"
+#include "app/shell_editor.h"
 #include "audio/game_audio.h"
 #include "chambers/archive.h"
 #include "core/log.h"
+#include "core/store.h"
 #include "core/util.h"
+#include "editor/layer/layer.h"
 #include "render/draw_world.h"
 #include "render/frame.h"
 #include "render/icon.h"
@@ -169,6 +172,7 @@ struct Shell {
   void handle(const SDL_Event& e) {
     Game& game = *g;
     const gfx::SurfaceMetrics& m = gfx::surface();
+    if (editorTakes(game, e, m.w, m.h)) return;
     switch (e.type) {
       case SDL_QUIT: quit = true; break;
       case SDL_WINDOWEVENT:
@@ -282,6 +286,19 @@ bool haveRenderNode() {
   return false;
 }
 
+bool videoDriverAskedFor() {
+  const char* v = SDL_getenv("SDL_VIDEODRIVER");
+  return v && *v;
+}
+
+// The video drivers that show nothing on any screen.
+bool drawsNowhere(const char* driver) {
+  if (!driver) return true;
+  for (const char* d : {"offscreen", "dummy", "evdev"})
+    if (std::strcmp(driver, d) == 0) return true;
+  return false;
+}
+
 SDL_Cursor* handCursor() {
   static SDL_Cursor* c = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_HAND);
   return c;
@@ -340,6 +357,14 @@ int runShell(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", kStartFailed);
     return 1;
   }
+  // With no screen to show on, SDL falls back to drivers that draw nowhere
+  // and the game would run unseen: that is a start that failed, unless such
+  // a driver was asked for by name.
+  if (!videoDriverAskedFor() && drawsNowhere(SDL_GetCurrentVideoDriver())) {
+    std::fprintf(stderr, "%s\n", kStartFailed);
+    SDL_Quit();
+    return 1;
+  }
   sh.win = SDL_CreateWindow("Vitrello", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
   if (sh.win) {
@@ -383,11 +408,19 @@ int runShell(int argc, char** argv) {
     double x = gfx::simX(g, gfx::surface());
     return sx >= x && sx < x + gfx::simW(g, gfx::surface());
   };
-  startUp(g, params, so);
-  // Sound: the output opens at the first key or press; until then, and with
+  // Sound: made as soon as the store can give its switches, so a chamber
+  // that start-up loads (--lvl) already asks the music player for its
+  // track. The output opens at the first key or press; until then, and with
   // no audio device at all, everything stays silent.
-  std::unique_ptr<GameAudio> gameAudio = makeGameAudio();
-  setAudio(gameAudio.get());
+  std::unique_ptr<GameAudio> gameAudio;
+  so.openAudio = [&gameAudio] {
+    gameAudio = makeGameAudio();
+    setAudio(gameAudio.get());
+  };
+  startUp(g, params, so);
+  installEditor(g);
+  // --editor=VIEW: the editor's demonstration on that screen.
+  if (!params.get("editor").empty()) editor::editor().demo(params.get("editor"));
   double started = sh.nowMs();
   // The program's assets are compiled in, so they are loaded by now: the
   // archive refresh starts (the frame loop hands its result over and runs
@@ -430,6 +463,7 @@ int runShell(int argc, char** argv) {
     if (sh.quit) break;
     double now = sh.nowMs();
     audio().tick();
+    store().retry(now);  // changes a busy store kept back
     startUpTimers(g, now - started);
     long long before = sh.drawnFrames;
     frame(g, now, [&sh] { return sh.drawOne(); });
@@ -457,6 +491,7 @@ int runShell(int argc, char** argv) {
   int code = sh.exitCode;
   setAudio(nullptr);
   gameAudio.reset();  // closes the audio device before SDL goes
+  closeStore();       // a last try at changes a busy store kept back
   sh.canvas.release();
   SDL_DestroyRenderer(sh.ren);
   SDL_DestroyWindow(sh.win);

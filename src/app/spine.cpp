@@ -79,7 +79,7 @@ void ensureSandbox(Game& g) {
 void startGame(Game& g, bool reset) {
   if (!g.camps.playable(false)) return;
   if (reset) {
-    g.progress.idx = 0;
+    setChamber(g.progress, 0);
     g.progress.deaths = 0;
     g.progress.frames = 0;
     g.progress.deathsPer.clear();
@@ -114,7 +114,7 @@ void openPortalSet(Game& g) {
 }
 
 void playChamber(Game& g, int i) {
-  g.progress.idx = clamp(i, 0, std::max(0, g.camps.count() - 1));
+  setChamber(g.progress, clamp(i, 0, std::max(0, g.camps.count() - 1)));
   saveProgress(g.progress, g.camps.portals(), g.camps.lab);
   g.chamberSeen = false;
   g.scene = Scene::Play;
@@ -352,8 +352,12 @@ void startUp(Game& g, const Params& params, const StartOptions& opts) {
   std::optional<std::string> langParam;
   if (params.has("lang")) langParam = params.get("lang");
   setCurrentLang(chooseLanguage(langParam, opts.systemLanguages.empty() ? systemLanguages() : opts.systemLanguages));
-  // 5. progress and settings
+  // 3. the sound engine and the music player, which read their switches
+  // from the store; made before anything below loads a chamber (--lvl), so
+  // its request for music reaches them.
   openStore(opts.dataDir.empty() ? defaultDataDir() : opts.dataDir);
+  if (opts.openAudio) opts.openAudio();
+  // 5. progress and settings
   g.camps.lab = params.flag("lab");
   g.camps.local = g.camps.lab || params.flag("locallevels");
   g.camps.coarse = g.coarse;
@@ -375,7 +379,7 @@ void startUp(Game& g, const Params& params, const StartOptions& opts) {
     // A campaign without chambers has nothing to play: the title instead.
     if (g.camps.count() > 0) {
       long long v = readInt(params.get("lvl"));
-      g.progress.idx = static_cast<int>(clamp<long long>(v - 1, 0, g.camps.count() - 1));
+      setChamber(g.progress, static_cast<int>(clamp<long long>(v - 1, 0, g.camps.count() - 1)));
       g.scene = Scene::Play;
       loadLevel(g, g.progress.idx);
     }

@@ -122,9 +122,9 @@ DocResult settleDocument(const FetchReply& reply, const std::vector<Json>& built
     return DocResult{std::nullopt, store().get(cacheKey) ? "cached" : "bundled"};
   };
   if (!reply.ok) return fail(reply.error);
-  std::optional<Json> doc = parseArchiveText(reply.body);
-  if (!doc) return fail("not a JSON document");
-  auto list = archiveList(*doc, builtIn, lang);
+  JsonRead doc = parseArchiveText(reply.body);
+  if (!doc) return fail(doc.error);
+  auto list = archiveList(*doc.json, builtIn, lang);
   if (!list) return fail(translate("il file non contiene camere giocabili"));
   if (!store().set(cacheKey, reply.body)) {
     std::string err = store().lastError().empty() ? "store not available" : store().lastError();

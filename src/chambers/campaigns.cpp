@@ -18,40 +18,15 @@ namespace vt {
 
 std::vector<Json> parseStoredList(const std::string& text) {
   std::vector<Json> out;
-  Json doc = Json::parse(text, nullptr, false);
-  if (!doc.is_array()) return out;
-  for (const Json& e : doc) out.push_back(e);
+  JsonRead doc = readJson(text);
+  if (!doc || !doc.json->is_array()) return out;
+  for (const Json& e : *doc.json) out.push_back(e);
   return out;
 }
 
 namespace {
 std::vector<Json> embedded(const unsigned char* data, std::size_t size) {
   return parseStoredList(std::string(reinterpret_cast<const char*>(data), size));
-}
-
-// A chamber needs four levels (document, element, field, row or wiring
-// entry) and a little more for trigger lists; anything far deeper is not a
-// chamber list.
-constexpr int kMaxArchiveDepth = 32;
-
-bool nestingWithin(const std::string& text, int limit) {
-  int depth = 0;
-  bool inString = false, escaped = false;
-  for (char ch : text) {
-    if (inString) {
-      if (escaped) escaped = false;
-      else if (ch == '\\') escaped = true;
-      else if (ch == '"') inString = false;
-      continue;
-    }
-    if (ch == '"') inString = true;
-    else if (ch == '[' || ch == '{') {
-      if (++depth > limit) return false;
-    } else if (ch == ']' || ch == '}') {
-      --depth;
-    }
-  }
-  return true;
 }
 
 const char* kMainHint = "Trascina il cubo con il mouse e lancialo contro il vetro.";
@@ -64,8 +39,8 @@ const char* kPortalHint =
 std::optional<std::vector<ChamberDef>> cachedList(const char* key, const std::vector<Json>& builtIn, Lang lang) {
   std::optional<std::string> text = store().get(key);
   if (!text) return std::nullopt;
-  if (auto doc = parseArchiveText(*text))
-    if (auto list = archiveList(*doc, builtIn, lang)) return list;
+  if (JsonRead doc = parseArchiveText(*text))
+    if (auto list = archiveList(*doc.json, builtIn, lang)) return list;
   store().remove(key);
   return std::nullopt;
 }
@@ -89,12 +64,7 @@ std::vector<ChamberDef> playedList(const std::vector<Json>& stored, Lang lang) {
   return out;
 }
 
-std::optional<Json> parseArchiveText(const std::string& text) {
-  if (!nestingWithin(text, kMaxArchiveDepth)) return std::nullopt;
-  Json doc = Json::parse(text, nullptr, false);
-  if (doc.is_discarded()) return std::nullopt;
-  return doc;
-}
+JsonRead parseArchiveText(const std::string& text) { return readJson(text); }
 
 std::optional<std::vector<ChamberDef>> archiveList(const Json& doc, const std::vector<Json>& builtIn, Lang lang) {
   if (!isPlayableDocument(doc)) return std::nullopt;
@@ -131,12 +101,6 @@ void chooseStartLists(Campaigns& c, const BuiltIns& b, Lang lang) {
   setMainList(c, mainList ? std::move(*mainList) : playedList(b.main, lang));
   auto portalList = cachedList(kPortalCacheKey, b.portals, lang);
   setPortalList(c, portalList ? std::move(*portalList) : playedList(b.portals, lang));
-}
-
-void clampProgress(Progress& p, int n) {
-  int hi = std::max(0, n - 1);
-  p.idx = clamp(p.idx, 0, hi);
-  p.max = clamp(p.max, 0, hi);
 }
 
 bool switchSet(Campaigns& c, Progress& p, const std::string& name) {

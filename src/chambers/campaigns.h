@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "chambers/chamber_def.h"
+#include "core/json_in.h"
 #include "core/progress.h"
 
 namespace vt {
@@ -46,10 +47,9 @@ struct Campaigns {
   bool playable(bool portalSet) const { return !(portalSet ? portalLevels : mainLevels).empty(); }
 };
 
-// Archive text -> JSON. Anything that is not JSON, or nests deeper than any
-// chamber needs (a deep document would exhaust the stack when copied), gives
-// nothing.
-std::optional<Json> parseArchiveText(const std::string& text);
+// Archive text -> JSON through the bounded reader: anything that is not JSON,
+// or is deeper or larger than any chamber list, gives the reason instead.
+JsonRead parseArchiveText(const std::string& text);
 // An archive document as a played list, every element normalised against the
 // built-in list of the same campaign. Nothing unless the document is playable
 // and every element can be played (a map of text rows).
@@ -64,9 +64,6 @@ void setPortalList(Campaigns& c, std::vector<ChamberDef> list);
 // does not parse or is not playable is removed (outside local-lists mode,
 // where the caches are neither read nor touched).
 void chooseStartLists(Campaigns& c, const BuiltIns& b, Lang lang);
-
-// idx and the highest chamber reached within 0 .. n - 1.
-void clampProgress(Progress& p, int n);
 
 // The list half of switching campaigns: saves the progress of the campaign
 // being left, makes `name` current and loads (or, in lab mode, clamps) the

@@ -131,9 +131,16 @@ std::optional<ChamberDef> chamberFromJson(const Json& j) {
   d.open = intField(j, "open");
   d.par = intField(j, "par");
   if (auto gd = j.find("guide"); gd != j.end() && gd->is_array()) {
+    // A pair that names no tile the map could have is left out.
+    auto cellIndex = [](const Json& v) -> std::optional<int> {
+      if (!v.is_number()) return std::nullopt;
+      double x = v.get<double>();
+      if (!std::isfinite(x) || std::fabs(x) > 1e9) return std::nullopt;
+      return static_cast<int>(x);
+    };
     for (const Json& p : *gd)
-      if (p.is_array() && p.size() >= 2 && p[0].is_number() && p[1].is_number())
-        d.guide.emplace_back(static_cast<int>(p[0].get<double>()), static_cast<int>(p[1].get<double>()));
+      if (p.is_array() && p.size() >= 2)
+        if (auto c = cellIndex(p[0]), r = cellIndex(p[1]); c && r) d.guide.emplace_back(*c, *r);
   }
   return d;
 }
@@ -248,6 +255,18 @@ Json normaliseArchiveEntry(const Json& entry, std::size_t n, const std::vector<J
       if (it != entry.end() && !it->is_null()) out[k] = *it;
     }
   return out;
+}
+
+ChamberRead readChamberText(std::string_view text, Lang lang) {
+  ChamberRead r;
+  JsonRead j = readJson(text);
+  if (!j) {
+    r.error = j.error;
+    return r;
+  }
+  r.def = chamberFromJson(selectTexts(*j.json, lang));
+  if (!r.def) r.error = "not a chamber definition (a JSON object whose map is a non-empty list of text rows)";
+  return r;
 }
 
 bool isPlayableDocument(const Json& doc) {

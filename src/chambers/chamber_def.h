@@ -2,12 +2,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "core/i18n.h"
+#include "core/json_in.h"
 
 namespace vt {
 
@@ -57,6 +59,15 @@ Json selectTexts(const Json& stored, Lang lang);
 // Normalisation of an archive entry at index n against the built-in list of
 // the same campaign (stored form). Produces played-form JSON.
 Json normaliseArchiveEntry(const Json& entry, std::size_t n, const std::vector<Json>& builtIn, Lang lang);
+
+// A chamber file from outside (the headless tool's --def): read through the
+// bounded JSON reader, texts chosen for the language. On a fault `def` is
+// empty and `error` says why in one line.
+struct ChamberRead {
+  std::optional<ChamberDef> def;
+  std::string error;
+};
+ChamberRead readChamberText(std::string_view text, Lang lang);
 
 // An archive document is playable when it is a non-empty array of objects
 // whose `map` is a non-empty list.

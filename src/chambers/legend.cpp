@@ -85,4 +85,27 @@ bool isPlatformLetter(char ch) { return ch == 'H' || ch == 'I' || ch == 'J' || c
 bool isPlateDigit(char ch) { return ch >= '1' && ch <= '9'; }
 std::string_view legendChars() { return index().chars; }
 
+std::string unknownTiles(const ChamberDef& d) {
+  std::array<bool, 256> seen{};
+  for (const TileInfo& t : kTiles) seen[static_cast<unsigned char>(t.ch)] = true;
+  if (d.tubes)
+    for (const auto& [mouth, exit] : *d.tubes) seen[static_cast<unsigned char>(mouth)] = seen[static_cast<unsigned char>(exit)] = true;
+  std::string out;
+  for (const std::string& row : d.map)
+    for (char ch : row) {
+      unsigned char u = static_cast<unsigned char>(ch);
+      if (seen[u]) continue;
+      seen[u] = true;
+      out.push_back(ch);
+    }
+  return out;
+}
+
+std::string tileName(char ch) {
+  unsigned char u = static_cast<unsigned char>(ch);
+  if (u > 0x20 && u < 0x7f) return std::string("'") + ch + "'";
+  const char* hex = "0123456789abcdef";
+  return std::string("'\\x") + hex[u >> 4] + hex[u & 15] + "'";
+}
+
 }  // namespace vt

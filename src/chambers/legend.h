@@ -1,5 +1,8 @@
 #pragma once
+#include <string>
 #include <string_view>
+
+#include "chambers/chamber_def.h"
 
 namespace vt {
 
@@ -19,5 +22,12 @@ bool isPlatformLetter(char ch);  // H I J K
 bool isPlateDigit(char ch);      // 1..9
 // Every character the legend lists, in its order.
 std::string_view legendChars();
+// The characters of a map that the legend does not know (and the chamber's
+// tube pairs do not claim), each once, in the order they first appear. They
+// play as empty air; tools say so rather than take them silently.
+std::string unknownTiles(const ChamberDef& d);
+// A tile character as a message shows it: 'X', or '\xNN' for a byte that
+// is not a printable ASCII character.
+std::string tileName(char ch);
 
 }  // namespace vt

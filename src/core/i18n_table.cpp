@@ -844,6 +844,9 @@ const std::vector<TranslationEntry>& translationTable() {
       {"Massa 1. Sollevalo, impilalo, lancialo.",
        "Mass 1. Lift it, stack it, throw it.",
        "Masa 1. Levántalo, apílalo, lánzalo."},
+      {"MENO MOVIMENTO",
+       "REDUCED MOTION",
+       "MENOS MOVIMIENTO"},
   };
   return table;
 }

@@ -4,9 +4,11 @@
 
 namespace vt {
 namespace {
+// Never destroyed: the store's last words at exit may come after every
+// other static is gone.
 std::function<void(const std::string&)>& sink() {
-  static std::function<void(const std::string&)> s;
-  return s;
+  static auto* s = new std::function<void(const std::string&)>;
+  return *s;
 }
 }  // namespace
 

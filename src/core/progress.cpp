@@ -55,6 +55,20 @@ void countDeath(Progress& p, bool portals, bool labMode) {
   saveProgress(p, portals, labMode);
 }
 
+void setChamber(Progress& p, int i) {
+  p.idx = i;
+  p.keptLevel.reset();
+}
+
+void clampProgress(Progress& p, int n) {
+  long long hi = std::max(0, n - 1);
+  long long level = p.keptLevel.value_or(p.idx), max = p.keptMax.value_or(p.max);
+  p.idx = static_cast<int>(clamp<long long>(level, 0, hi));
+  p.max = static_cast<int>(clamp<long long>(max, 0, hi));
+  p.keptLevel = level > hi ? std::optional<long long>(level) : std::nullopt;
+  p.keptMax = max > hi ? std::optional<long long>(max) : std::nullopt;
+}
+
 void saveProgress(Progress& p, bool portals, bool labMode) {
   if (p.idx > p.max) p.max = p.idx;
   if (labMode) return;
@@ -62,9 +76,9 @@ void saveProgress(Progress& p, bool portals, bool labMode) {
   // instead of a level from one save and a max from another.
   std::string k = prefix(portals);
   std::vector<std::pair<std::string, std::string>> kv = {
-      {k + "level", std::to_string(p.idx)},
+      {k + "level", std::to_string(p.keptLevel.value_or(p.idx))},
       {k + "deaths", std::to_string(p.deaths)},
-      {k + "max", std::to_string(p.max)},
+      {k + "max", std::to_string(std::max<long long>(p.max, p.keptMax.value_or(0)))},
       {k + "frames", std::to_string(p.frames)},
       {k + "deaths_per", writeNumberList(p.deathsPer)},
   };
@@ -74,10 +88,11 @@ void saveProgress(Progress& p, bool portals, bool labMode) {
 
 void loadProgress(Progress& p, bool portals, int n) {
   std::string k = prefix(portals);
-  long long hi = std::max(0, n - 1);
   long long level = readKey(k + "level");
-  p.idx = static_cast<int>(clamp<long long>(level, 0, hi));
-  p.max = static_cast<int>(clamp<long long>(std::max<long long>(readKey(k + "max"), p.idx), 0, hi));
+  // max(stored max, idx): a level below 0 reads as chamber 0.
+  p.keptLevel = level;
+  p.keptMax = std::max({readKey(k + "max"), level, 0LL});
+  clampProgress(p, n);
   p.deaths = readKey(k + "deaths");
   p.frames = readKey(k + "frames");
   p.deathsPer = readNumberList(store().get(k + "deaths_per").value_or(""));
@@ -104,12 +119,15 @@ Settings loadSettings() {
   s.grabAmt = amt == 0 ? 1 : static_cast<int>(clamp<long long>(amt, 1, 3));
   s.tutStep = store().get("vitrello_tut_v4").value_or("") == "1" ? 3 : 0;
   s.portalTutStep = store().get("vitrello_portals_tut").value_or("") == "1" ? 4 : 0;
+  s.reducedMotion = store().get("vitrello_reduced_motion").value_or("") == "1";
   return s;
 }
 
 void saveTutorialDone(bool portalTutorial, bool done) {
   store().set(portalTutorial ? "vitrello_portals_tut" : "vitrello_tut_v4", done ? "1" : "0");
 }
+
+void saveReducedMotion(bool on) { store().set("vitrello_reduced_motion", on ? "1" : "0"); }
 
 bool loadEffectsMuted() { return store().get("vitrello_mute").value_or("") == "1"; }
 void saveEffectsMuted(bool muted) { store().set("vitrello_mute", muted ? "1" : "0"); }

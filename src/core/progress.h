@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -13,8 +14,22 @@ struct Progress {
   long long frames = 0;              // ticks of play
   std::vector<long long> deathsPer;  // by chamber index; missing = 0
   std::vector<long long> bestPer;    // ticks, 0 = none; portal campaign only
+  // The stored current and highest chamber when the list in play is too
+  // short for them (a build or an archive document with fewer chambers than
+  // the run that saved them). idx and max are clamped for play, but a save
+  // writes these back, so a shorter list never destroys progress; a later
+  // clamp to a longer list starts from them again. The kept level goes when
+  // the player really moves (setChamber); the kept max only ever gives way
+  // to a higher one.
+  std::optional<long long> keptLevel = std::nullopt, keptMax = std::nullopt;
   bool operator==(const Progress&) const = default;
 };
+
+// The player moves to chamber i (a win, a chamber chosen, a new session):
+// from now on the chamber in play is the one saved.
+void setChamber(Progress& p, int i);
+// idx and max within 0 .. n - 1, keeping what the clamp cuts (see keptLevel).
+void clampProgress(Progress& p, int n);
 
 // Player settings kept in the store.
 struct Settings {
@@ -24,6 +39,7 @@ struct Settings {
   int grabAmt = 1;                   // held-object distance in cubes, 1..3
   int tutStep = 0;                   // main tutorial: 3 = done
   int portalTutStep = 0;             // portal tutorial: 4 = done
+  bool reducedMotion = false;        // the editor's screens and sheets appear without motion
   bool operator==(const Settings&) const = default;
 };
 
@@ -43,6 +59,10 @@ void loadProgress(Progress& p, bool portals, int n);
 void saveSettings(const Settings& s);
 Settings loadSettings();
 void saveTutorialDone(bool portalTutorial, bool done);
+// Desktops offer no reduced-motion preference the game can read, so the
+// player sets it in the settings; kept under its own flag like the sound
+// switches.
+void saveReducedMotion(bool on);
 // The two sound switches, each under its own flag ("1" = off); both are on
 // in an empty store.
 bool loadEffectsMuted();

@@ -10,6 +10,7 @@
 #include <set>
 
 #include "chambers/campaigns.h"
+#include "chambers/main_sizes.h"
 #include "core/i18n.h"
 #include "core/util.h"
 #include "editor/json_read.h"
@@ -19,13 +20,17 @@ namespace vt {
 namespace {
 
 std::pair<int, int> builtInLimits() {
-  int w = kMinWidth, h = kMinHeight;
+  // The sizes the campaign's 200 chambers are made to, so the limits hold
+  // before every one of them is in the built-in list.
+  auto [w, h] = mainCatalogueLimits();
+  w = std::max(w, kMinWidth);
+  h = std::max(h, kMinHeight);
   for (const Json& c : builtInMain()) {
     auto m = c.find("map");
     if (m == c.end() || !m->is_array()) continue;
     h = std::max(h, static_cast<int>(m->size()));
     for (const Json& row : *m)
-      if (row.is_string()) w = std::max(w, static_cast<int>(row.get_ref<const std::string&>().size()));
+      if (row.is_string()) w = std::max(w, rowLength(row.get_ref<const std::string&>()));
   }
   return {w, h};
 }
@@ -133,6 +138,26 @@ std::string hex16(const unsigned char* b) {
 
 }  // namespace
 
+int rowLength(std::string_view row) {
+  int n = 0;
+  for (unsigned char c : row) n += (c & 0xC0) != 0x80;
+  return n;
+}
+
+std::size_t charOffset(std::string_view row, int column) {
+  if (column <= 0) return 0;
+  int n = 0;
+  for (std::size_t i = 0; i < row.size(); ++i) {
+    if ((static_cast<unsigned char>(row[i]) & 0xC0) != 0x80) {
+      if (n == column) return i;
+      ++n;
+    }
+  }
+  return row.size();
+}
+
+int CustomChamber::width() const { return rows.empty() ? 0 : rowLength(rows[0]); }
+
 int maxWidth() { return limits().first; }
 int maxHeight() { return limits().second; }
 std::string limitsNote() { return fmt("fino a %1 × %2, la più grande delle 200", maxWidth(), maxHeight()); }
@@ -223,7 +248,10 @@ OrderedJson chamberJson(const CustomChamber& c) {
 char tileAt(const CustomChamber& c, int column, int row) {
   if (row < 0 || column < 0 || row >= c.height()) return '#';
   const std::string& r = c.rows[static_cast<std::size_t>(row)];
-  return column < static_cast<int>(r.size()) ? r[static_cast<std::size_t>(column)] : '#';
+  std::size_t at = charOffset(r, column);
+  if (at >= r.size()) return '#';
+  // A character the tile legend cannot hold is no tile the game knows.
+  return static_cast<unsigned char>(r[at]) < 0x80 ? r[at] : '?';
 }
 
 CustomChamber blank(int width, int height, std::string_view name) {
@@ -247,13 +275,16 @@ CustomChamber blank(int width, int height, std::string_view name) {
 
 CustomChamber paint(const CustomChamber& c, int column, int row, char tile) {
   if (row < 0 || column < 0 || row >= c.height()) return c;
-  if (column >= static_cast<int>(c.rows[static_cast<std::size_t>(row)].size())) return c;
-  if (c.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] == tile) return c;
+  const std::string& line = c.rows[static_cast<std::size_t>(row)];
+  std::size_t at = charOffset(line, column);
+  if (at >= line.size()) return c;
+  std::size_t len = charOffset(line, column + 1) - at;
+  if (len == 1 && line[at] == tile) return c;
   CustomChamber out = c;
   // The start and the two tube ends exist at most once: painting one moves it.
   if (tile == 'P' || tile == '[' || tile == ']')
     for (std::string& r : out.rows) std::replace(r.begin(), r.end(), tile, '.');
-  out.rows[static_cast<std::size_t>(row)][static_cast<std::size_t>(column)] = tile;
+  out.rows[static_cast<std::size_t>(row)].replace(at, len, 1, tile);
   return out;
 }
 
@@ -261,11 +292,16 @@ CustomChamber resize(const CustomChamber& c, int width, int height) {
   int w = clamp(width, kMinWidth, maxWidth());
   int h = clamp(height, kMinHeight, maxHeight());
   CustomChamber out = c;
-  out.rows.assign(static_cast<std::size_t>(h), std::string(static_cast<std::size_t>(w), '.'));
-  for (int r = 0; r < h && r < c.height(); ++r) {
-    const std::string& old = c.rows[static_cast<std::size_t>(r)];
-    std::size_t keep = std::min(old.size(), static_cast<std::size_t>(w));
-    out.rows[static_cast<std::size_t>(r)].replace(0, keep, old, 0, keep);
+  out.rows.assign(static_cast<std::size_t>(h), std::string());
+  for (int r = 0; r < h; ++r) {
+    std::string& line = out.rows[static_cast<std::size_t>(r)];
+    int kept = 0;
+    if (r < c.height()) {
+      const std::string& old = c.rows[static_cast<std::size_t>(r)];
+      line = old.substr(0, charOffset(old, w));
+      kept = rowLength(line);
+    }
+    line.append(static_cast<std::size_t>(w - kept), '.');
   }
   return out;
 }
@@ -291,13 +327,21 @@ CustomChamber resizeFrom(const CustomChamber& c, char side, int delta) {
   if (horizontal) {
     for (std::size_t i = 0; i < out.rows.size(); ++i) {
       std::string& line = out.rows[i];
+      int len = rowLength(line);
       if (change > 0) {
-        char fill = '.';
-        if ((i == 0 || i + 1 == out.rows.size()) && copyFrom < line.size()) fill = line[copyFrom];
-        line.insert(std::min(growAt, line.size()), n, fill);
+        std::string fill = ".";
+        if ((i == 0 || i + 1 == out.rows.size()) && static_cast<int>(copyFrom) < len) {
+          std::size_t a = charOffset(line, static_cast<int>(copyFrom));
+          fill = line.substr(a, charOffset(line, static_cast<int>(copyFrom) + 1) - a);
+        }
+        std::string run;
+        for (std::size_t k = 0; k < n; ++k) run += fill;
+        line.insert(charOffset(line, std::min(static_cast<int>(growAt), len)), run);
       } else {
-        std::size_t from = std::min(cutAt, line.size());
-        line.erase(from, std::min(n, line.size() - from));
+        int from = std::min(static_cast<int>(cutAt), len);
+        int to = std::min(len, from + static_cast<int>(n));
+        std::size_t a = charOffset(line, from);
+        line.erase(a, charOffset(line, to) - a);
       }
     }
     return out;
@@ -306,11 +350,13 @@ CustomChamber resizeFrom(const CustomChamber& c, char side, int delta) {
   // and the last column.
   std::vector<std::string>& rows = out.rows;
   if (change > 0) {
-    const std::size_t w = static_cast<std::size_t>(c.width());
+    const int w = c.width();
     const std::string& src = rows[std::min(copyFrom, rows.size() - 1)];
-    std::string fresh(w, '.');
-    fresh.front() = src.empty() ? '.' : src[0];
-    fresh.back() = w - 1 < src.size() ? src[w - 1] : '.';
+    auto charOf = [&](int col) {
+      std::size_t a = charOffset(src, col);
+      return a >= src.size() ? std::string(".") : src.substr(a, charOffset(src, col + 1) - a);
+    };
+    std::string fresh = charOf(0) + std::string(static_cast<std::size_t>(std::max(0, w - 2)), '.') + charOf(w - 1);
     rows.insert(rows.begin() + static_cast<std::ptrdiff_t>(std::min(growAt, rows.size())), n, fresh);
   } else {
     std::size_t from = std::min(cutAt, rows.size());
@@ -327,8 +373,10 @@ std::vector<std::string> faults(const CustomChamber& c) {
   std::vector<std::pair<int, int>> startAt;
   for (int r = 0; r < c.height(); ++r) {
     const std::string& row = c.rows[static_cast<std::size_t>(r)];
-    for (int col = 0; col < static_cast<int>(row.size()); ++col) {
-      char t = row[static_cast<std::size_t>(col)];
+    int col = -1;
+    for (unsigned char t : row) {
+      if ((t & 0xC0) == 0x80) continue;  // inside a character of several bytes
+      ++col;
       if (t == 'P') {
         ++starts;
         startAt.emplace_back(col, r);
@@ -345,7 +393,7 @@ std::vector<std::string> faults(const CustomChamber& c) {
   else if (starts > 1) out.push_back(translate("Più di una partenza."));
   if (exits == 0) out.push_back(translate("Nessuna uscita: metti almeno una casella d’uscita."));
   bool ragged = false;
-  for (const std::string& r : c.rows) ragged = ragged || r.size() != c.rows.front().size();
+  for (const std::string& r : c.rows) ragged = ragged || rowLength(r) != c.width();
   if (ragged) out.push_back(translate("Le righe non hanno tutte la stessa lunghezza."));
   if (exits > 0 && static_cast<long long>(exits) != static_cast<long long>(maxC - minC + 1) * (maxR - minR + 1))
     out.push_back(translate("Le caselle d’uscita devono formare un rettangolo pieno."));
@@ -378,7 +426,16 @@ ChamberDef toLevel(const CustomChamber& c) {
   d.name = c.name;
   d.voice = c.intro;
   d.hint = "";
+  // One tile per character: a character of several bytes, which no tile
+  // uses, plays as empty space instead of widening its row.
   d.map = c.rows;
+  for (std::string& r : d.map) {
+    if (rowLength(r) == static_cast<int>(r.size())) continue;
+    std::string ascii;
+    for (unsigned char ch : r)
+      if ((ch & 0xC0) != 0x80) ascii.push_back(ch < 0x80 ? static_cast<char>(ch) : '.');
+    r = ascii;
+  }
   d.doors = wired(c.doors);
   d.fields = wired(c.fields);
   d.turrets = wired(c.turrets);

@@ -47,12 +47,20 @@ struct CustomChamber {
   std::vector<WiredEntry> fields, turrets, sweepers, dispensers, inhibitors;
   std::vector<MoverEntry> movers;
 
-  int width() const { return rows.empty() ? 0 : static_cast<int>(rows[0].size()); }
+  int width() const;  // characters of the first row
+
   int height() const { return static_cast<int>(rows.size()); }
   bool operator==(const CustomChamber&) const = default;
 };
-// Size limits: the largest map among the built-in main chambers, never below
-// 10 x 8.
+// A row's length in characters: a tile is one character, whatever its
+// bytes (a received map with "é" in it is not ragged).
+int rowLength(std::string_view row);
+// Byte offset of character `column` of a row (the row's size past its end).
+std::size_t charOffset(std::string_view row, int column);
+
+// Size limits: the largest map among the 200 main chambers of the campaign's
+// catalogue of sizes (and of the built-in list, should one be larger), never
+// below 10 x 8.
 inline constexpr int kMinWidth = 10;
 inline constexpr int kMinHeight = 8;
 int maxWidth();

@@ -9,36 +9,6 @@ namespace vt {
 
 namespace {
 
-// Depth and a bound on the number of values, counted outside strings, so a
-// hostile text is refused before any tree is built for it.
-bool withinBounds(std::string_view t, int maxDepth, std::size_t maxValues) {
-  int depth = 0;
-  std::size_t values = 1;
-  bool inString = false;
-  for (std::size_t i = 0; i < t.size(); ++i) {
-    char c = t[i];
-    if (inString) {
-      if (c == '\\') ++i;
-      else if (c == '"') inString = false;
-      continue;
-    }
-    switch (c) {
-      case '"': inString = true; break;
-      case '[':
-      case '{':
-        if (++depth > maxDepth) return false;
-        ++values;
-        break;
-      case ']':
-      case '}': --depth; break;
-      case ',': ++values; break;
-      default: break;
-    }
-    if (values > maxValues) return false;
-  }
-  return true;
-}
-
 bool isDigits(std::string_view s, int base) {
   if (s.empty()) return false;
   for (char c : s) {
@@ -119,14 +89,10 @@ std::string numberText(double v) {
 }  // namespace
 
 std::optional<Json> parseBounded(std::string_view text, int maxDepth, std::size_t maxValues) {
-  if (!withinBounds(text, maxDepth, maxValues)) return std::nullopt;
-  try {
-    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) return std::nullopt;
-    return j;
-  } catch (const std::exception&) {
-    return std::nullopt;
-  }
+  JsonLimits limits;
+  limits.depth = maxDepth;
+  limits.values = maxValues;
+  return readJson(text, limits).json;
 }
 
 double asNumber(const Json& v) {

@@ -8,15 +8,13 @@
 #include <string_view>
 
 #include "chambers/chamber_def.h"
+#include "core/json_in.h"
 
 namespace vt {
 
-// Deeper than anything the game writes (a stored list nests seven levels);
-// a deeper text is refused before the parser builds anything.
-inline constexpr int kMaxJsonDepth = 64;
-
-// Parses JSON text; nothing when it is not JSON, nests deeper than maxDepth,
-// or holds more than maxValues values. Never throws.
+// Parses JSON text through the program's bounded reader; nothing when it is
+// not JSON, nests deeper than maxDepth, or holds more than maxValues values.
+// Never throws.
 std::optional<Json> parseBounded(std::string_view text, int maxDepth = kMaxJsonDepth,
                                  std::size_t maxValues = static_cast<std::size_t>(-1));
 

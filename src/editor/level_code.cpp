@@ -195,7 +195,7 @@ Payload sanitize(const Json& j) {
     CustomChamber c = norm((*list)[i]);
     int w = c.width(), h = c.height();
     bool even = true;
-    for (const std::string& r : c.rows) even = even && static_cast<int>(r.size()) == w;
+    for (const std::string& r : c.rows) even = even && rowLength(r) == w;
     if (h == 0 || !even || w < kMinWidth || w > maxWidth() || h < kMinHeight || h > maxHeight()) continue;
     c.name = firstChars(c.name, kMaxNameChars);
     c.intro = firstChars(c.intro, kMaxIntroChars);

@@ -152,6 +152,7 @@ StructureShelf::StructureShelf(Store& store) : store_(&store) {}
 Store& StructureShelf::st() { return store_ ? *store_ : store(); }
 
 void StructureShelf::load() {
+  ++revision_;
   list_.clear();
   unreadable_.reset();
   std::optional<std::string> text = st().get(kEditorKey);
@@ -167,6 +168,7 @@ void StructureShelf::load() {
 }
 
 bool StructureShelf::save() {
+  ++revision_;
   if (ephemeral_) return true;
   Store& s = st();
   if (unreadable_ && s.set(kEditorUnreadableKey, *unreadable_)) unreadable_.reset();

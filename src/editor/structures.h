@@ -3,6 +3,7 @@
 // the store. The operations on a structure are pure (they return a new
 // record); StructureShelf holds the list for the run and writes every change
 // through to the store.
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <string>
@@ -113,6 +114,9 @@ class StructureShelf {
 
   // Writes the whole list (not when ephemeral); false when the write failed.
   bool save();
+  // Counts the changes to the list (every change saves): what is worked out
+  // from the list stays good while this stays the same.
+  std::uint64_t revision() const { return revision_; }
 
   // The clock for `created`; tests set a fixed one.
   std::function<double()> clock = nowSeconds;
@@ -124,6 +128,7 @@ class StructureShelf {
   Store* store_ = nullptr;
   std::vector<Structure> list_;
   bool ephemeral_ = false;
+  std::uint64_t revision_ = 0;
   std::optional<std::string> unreadable_;  // a stored text that did not parse, not yet kept aside
 };
 

@@ -41,7 +41,13 @@ enum J { HIP, NECK, SH, HEAD, KNEE1, FOOT1, KNEE2, FOOT2, ELBOW1, HAND1, ELBOW2,
 
 void drawAcid(Ctx& c) {
   cairo_t* cr = c.cr;
-  const double t = c.t, S = c.iy;
+  // The figure sinks from the death point: in the pool, at its surface. A
+  // Subject that walked in at floor level has its feet beside the pool and
+  // below the surface; drawn from the feet it would sink beside the acid,
+  // and unseen. So the feet are brought to the point and the surface lies
+  // at their height.
+  cairo_translate(cr, c.ix, c.iy);
+  const double t = c.t, S = 0;
   double q = c.p(6, 36);
   double z = -3 * std::sin(PI * c.p(0, 10)) + 48 * q * (0.5 + 0.5 * q);
   Stick s = c.stick;

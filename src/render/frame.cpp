@@ -20,6 +20,15 @@ FrameState& frameState() {
 
 double easeOut(double x) { return 1 - std::pow(1 - x, 3); }
 
+namespace {
+EditorLayer& editorLayer() {
+  static EditorLayer layer;
+  return layer;
+}
+}  // namespace
+
+void setEditorLayer(EditorLayer layer) { editorLayer() = std::move(layer); }
+
 void drawVignette(cairo_t* cr, const SurfaceMetrics& m, FrameState& fs) {
   // The gradient is the same every frame for a given size: its coverage is
   // drawn once into an alpha-only image and black is laid through it.
@@ -141,6 +150,7 @@ void drawFrame(cairo_t* cr, Game& g, const SurfaceMetrics& m, double uiNow, Stil
       cairo_paint(cr);
     }
   }
+  if (g.scene == Scene::Editor && editorLayer()) editorLayer()(cr, g, m, uiNow);
   // 9.
   if (g.perf.shown) drawPerfOverlay(cr, g, m);
   // 10.

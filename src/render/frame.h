@@ -3,6 +3,8 @@
 // screen, the open sheet, the scene fade-in and the performance overlay.
 #include <cairo.h>
 
+#include <functional>
+
 #include "render/draw_world.h"
 
 namespace vt::gfx {
@@ -33,6 +35,12 @@ void drawFrame(cairo_t* cr, Game& g, const SurfaceMetrics& m, double uiNow, Stil
 // in, on a new surface of m's device size that the caller destroys. For
 // pictures of the game; the window keeps its own FrameState between frames.
 cairo_surface_t* drawSettledFrame(Game& g, const SurfaceMetrics& m, StillCache* cache = nullptr);
+
+// The editor layer: while the scene is "editor" it covers the whole window
+// (the game draws nothing under it); only the performance overlay is drawn
+// over it. Installed by the editor, so the drawing side does not depend on it.
+using EditorLayer = std::function<void(cairo_t*, Game&, const SurfaceMetrics&, double uiNow)>;
+void setEditorLayer(EditorLayer layer);
 
 // The radial darkening at the edges during play.
 void drawVignette(cairo_t* cr, const SurfaceMetrics& m, FrameState& fs);

@@ -176,6 +176,19 @@ void spikesCheck(Game& g) {
   }
 }
 
+namespace {
+// Where an acid death plays: in the liquid. A Subject walking into a pool's
+// edge is caught by the edge cell while its centre is still over the floor
+// beside it, so the point's x is kept inside the row's run of acid cells,
+// half a Subject in from either end, and its y is the surface.
+double inThePool(const World& w, const Cell& a, double x) {
+  int c0 = a.c, c1 = a.c;
+  while (tileAt(w, c0 - 1, a.r) == '~') --c0;
+  while (tileAt(w, c1 + 1, a.r) == '~') ++c1;
+  return clamp(x, 40.0 * c0 + 12, 40.0 * (c1 + 1) - 12);
+}
+}  // namespace
+
 void acidPhase(Game& g) {
   World& w = *g.world;
   for (const Cell& a : w.acid) {
@@ -184,7 +197,7 @@ void acidPhase(Game& g) {
     for (const auto& b : w.bodies)
       if (!b->kin && b->y + b->h > Y + 12 && b->x < X + 40 && b->x + b->w > X && b->y < Y + 40) caught.push_back(b);
     for (const auto& b : caught) {
-      if (b->isPlayer()) die(g, "acid", b->cx(), Y + 12, 0, 1);
+      if (b->isPlayer()) die(g, "acid", inThePool(w, a, b->cx()), Y + 12, 0, 1);
       else removeBody(g, b, "rgba(180,230,80,");
     }
   }

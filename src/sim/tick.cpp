@@ -48,7 +48,7 @@ bool endSequences(Game& g) {
       return true;
     }
     int last = g.camps.count() - 1;
-    g.progress.idx += 1;
+    setChamber(g.progress, g.progress.idx + 1);
     g.chamberSeen = false;
     if (g.progress.idx > last) {
       if (g.camps.portals()) {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "ui/toolkit.h"
 
@@ -22,6 +23,12 @@ void drawFigure(cairo_t* cr, const Pose& p, const Rgba& c);
 void drawIcon(cairo_t* cr, const std::string& name, double x, double y, double size, const Rgba& colour);
 void drawPictogram(cairo_t* cr, const std::string& name, double x, double y, double size, double time,
                    const Rgba& fg = white(), const Rgba& bg = black());
+
+// The editor layer's 16 x 16 line icons (play, trash, qr, copy, dup, undo,
+// fit, zoomin, zoomout, pencil, link, hand, scan, image, camera, paste, save,
+// lock, check, and back, up, down); an unknown name draws nothing.
+void drawLineIcon(cairo_t* cr, const std::string& name, double x, double y, double size, const Rgba& colour);
+const std::vector<std::string>& lineIconNames();
 
 struct TileOptions {
   double a = 1;

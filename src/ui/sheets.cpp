@@ -261,7 +261,13 @@ void drawSettingsSheet(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
     cy += 50;
   }
   cy = y + h - 20 - 48;
-  wideButton(cr, cx, cy, I, 48, translate("CHIUDI"), true, [gp] { closeSheets(*gp); });
+  // Desktops tell the game nothing about reduced motion: the player says it
+  // here, beside the way out.
+  switchRow(cr, cx, cy + 1, half, translate("MENO MOVIMENTO"), g.settings.reducedMotion, [gp] {
+    gp->settings.reducedMotion = !gp->settings.reducedMotion;
+    saveReducedMotion(gp->settings.reducedMotion);
+  });
+  wideButton(cr, cx + half + 24, cy, half, 48, translate("CHIUDI"), true, [gp] { closeSheets(*gp); });
   endSheet(cr);
 }
 

@@ -484,7 +484,7 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
                          // The editor opens only when one is present to take the window.
                          if (gp->onOpenEditor) openEditor(*gp);
                        }});
-    double rh = mix(A.rowH, B.rowH), gap = mix(A.gap, B.gap);
+    double rh = mix(A.rowH, B.rowH);
     // A campaign without chambers offers nothing to start or choose: those
     // two rows are dimmed and do nothing, and a note above them says why.
     bool emptySet = !g.camps.playable(u > 0.5);
@@ -510,11 +510,10 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
           if (mainOnly) act = [gp, inner = en.act] {
               if (!gp->titlePortal) inner();
             };
-          if (off) act = [] {};
+          if (off) act = nullptr;
           menuRow(cr, bx, y, iw, rh, number, translate(en.label), i == 0, act);
         });
       });
-      (void)gap;
     }
   }
 

@@ -114,6 +114,53 @@ std::string ellipsize(std::string_view text, double size, double maxWidth, int w
   return utf8Prefix(text, 1) + "\xE2\x80\xA6";
 }
 
+double measureSpaced(std::string_view text, double size, double spacing, int weight) {
+  std::size_t n = utf8Length(text);
+  if (n == 0) return 0;
+  return measureUiText(text, size, weight) + spacing * static_cast<double>(n - 1);
+}
+
+void drawSpaced(cairo_t* cr, std::string_view text, double x, double y, double size, const Rgba& colour,
+                double spacing, Align align, int weight) {
+  if (text.empty() || size <= 0 || colour.a <= 0) return;
+  if (spacing == 0) {
+    drawUiText(cr, text, x, y, size, colour, align, weight);
+    return;
+  }
+  selectUiFont(cr, size, weight);
+  cairo_font_extents_t fe;
+  cairo_font_extents(cr, &fe);
+  double w = measureSpaced(text, size, spacing, weight);
+  double left = align == Align::Left ? x : align == Align::Center ? x - w / 2 : x - w;
+  double baseline = y + (fe.ascent - fe.descent) / 2;
+  cairo_glyph_t* glyphs = nullptr;
+  int count = 0;
+  cairo_scaled_font_t* sf = cairo_get_scaled_font(cr);
+  if (cairo_scaled_font_text_to_glyphs(sf, left, baseline, text.data(), static_cast<int>(text.size()), &glyphs, &count,
+                                       nullptr, nullptr, nullptr) != CAIRO_STATUS_SUCCESS) {
+    gfx::placeText(cr, text, left, y, colour, Align::Left);
+    return;
+  }
+  // Without shaping every character is one glyph: each moves by the spacing
+  // of all the characters before it.
+  for (int i = 0; i < count; ++i) glyphs[i].x += spacing * i;
+  gfx::setColour(cr, colour);
+  cairo_show_glyphs(cr, glyphs, count);
+  cairo_glyph_free(glyphs);
+  cairo_new_path(cr);
+}
+
+std::string ellipsizeSpaced(std::string_view text, double size, double spacing, double maxWidth, int weight) {
+  if (measureSpaced(text, size, spacing, weight) <= maxWidth) return std::string(text);
+  std::size_t n = utf8Length(text);
+  while (n > 1) {
+    --n;
+    std::string cut = utf8Prefix(text, n) + "\xE2\x80\xA6";
+    if (measureSpaced(cut, size, spacing, weight) <= maxWidth) return cut;
+  }
+  return utf8Prefix(text, 1) + "\xE2\x80\xA6";
+}
+
 std::vector<std::string> wrapText(std::string_view text, double size, int weight, double maxWidth) {
   std::vector<std::string> lines;
   std::string cur;
@@ -362,7 +409,9 @@ void wideButton(cairo_t* cr, double x, double y, double w, double h, const std::
 
 void menuRow(cairo_t* cr, double x, double y, double w, double h, int number, const std::string& label, bool primary,
              std::function<void()> action) {
-  double hv = hoverValue("m" + label, x, y, w, h);
+  // A row without an action is shown but offers nothing: it never lights up
+  // under the pointer, and a press on it is taken and does nothing.
+  double hv = action ? hoverValue("m" + label, x, y, w, h) : 0;
   if (primary) {
     fillRound(cr, x, y, w, h, 9, white());
   } else {

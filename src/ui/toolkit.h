@@ -62,6 +62,12 @@ void drawUiText(cairo_t* cr, std::string_view text, double x, double y, double s
 double fitSize(std::string_view text, double size, double maxWidth, double minSize = 8, int weight = 700);
 std::string ellipsize(std::string_view text, double size, double maxWidth, int weight = 700);
 std::vector<std::string> wrapText(std::string_view text, double size, int weight, double maxWidth);
+// Text with letter spacing: `spacing` pixels after every character but the
+// last. The editor layer's labels and titles are set this way.
+double measureSpaced(std::string_view text, double size, double spacing, int weight = 700);
+void drawSpaced(cairo_t* cr, std::string_view text, double x, double y, double size, const Rgba& colour,
+                double spacing, Align align = Align::Left, int weight = 700);
+std::string ellipsizeSpaced(std::string_view text, double size, double spacing, double maxWidth, int weight = 700);
 // Code points of UTF-8 text, and its first n code points.
 std::size_t utf8Length(std::string_view s);
 std::string utf8Prefix(std::string_view s, std::size_t n);
@@ -104,6 +110,7 @@ void sheetPanel(cairo_t* cr, double x, double y, double w, double h);
 void iconButton(cairo_t* cr, double x, double y, const std::string& icon, std::function<void()> action);
 void wideButton(cairo_t* cr, double x, double y, double w, double h, const std::string& label, bool primary,
                 std::function<void()> action, const std::string& icon = "");
+// An empty `action` draws the row as one that cannot be chosen now.
 void menuRow(cairo_t* cr, double x, double y, double w, double h, int number, const std::string& label, bool primary,
              std::function<void()> action);
 void switchRow(cairo_t* cr, double x, double y, double w, const std::string& label, bool on,

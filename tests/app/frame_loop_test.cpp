@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/game.h"
+#include "core/audio_hooks.h"
 #include "core/store.h"
 
 namespace vt {
@@ -122,6 +123,34 @@ TEST(StartUp, AChamberOfACampaignWithoutChambersFallsBackToTheTitle) {
     }
   }
   closeStore();
+}
+
+// The audio is made while start-up runs, once its switches can be read
+// and before a chamber chosen by --lvl loads, so that chamber's request for
+// music reaches the music player.
+TEST(StartUp, AChamberChosenAtStartReachesTheMusicPlayer) {
+  struct Recorder : AudioHooks {
+    std::vector<int> chambers;
+    bool musicOff = false;
+    void musicChamber(int i) override { chambers.push_back(i); }
+  } rec;
+  auto dir = ::testing::TempDir() + "/vt_lvl_music";
+  openStore(dir);
+  store().set("vitrello_music", "1");
+  closeStore();
+  Game g;
+  StartOptions so;
+  so.dataDir = dir;
+  so.systemLanguages = {"en"};
+  so.openAudio = [&] {
+    rec.musicOff = loadMusicMuted();  // the store is open by now
+    setAudio(&rec);
+  };
+  startUp(g, parseParams({"--lvl=2", "--locallevels"}), so);
+  setAudio(nullptr);
+  closeStore();
+  EXPECT_TRUE(rec.musicOff);
+  EXPECT_EQ(rec.chambers, std::vector<int>{1});
 }
 
 TEST(TestRun, CountsNothingAndReturnsToTheEditor) {

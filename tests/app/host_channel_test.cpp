@@ -41,5 +41,47 @@ TEST(HostChannel, AValidRunFromSevenWithThreeDefinitionsStartsAtTheThirdAndRepor
   EXPECT_EQ(replies, 1);
 }
 
+TEST(HostChannel, ARunEndsWhereItStartedNotOnABlackEditorScene) {
+  closeStore();
+  std::string line = msg("vitrello://app", std::string("{\"vtTest\":1,\"defs\":[") + kDef + "]}");
+  struct Case {
+    Scene before;
+    Scene after;
+    bool world;  // a World is live again (the title's sandbox, the chamber being played)
+  } cases[] = {
+      {Scene::Title, Scene::Title, true},
+      {Scene::Select, Scene::Select, false},
+      {Scene::Play, Scene::Play, true},
+      {Scene::Editor, Scene::Editor, false},
+  };
+  for (const Case& c : cases) {
+    Game g;
+    g.camps.local = true;
+    chooseStartLists(g.camps, builtIns(), Lang::En);
+    g.scene = c.before;
+    int replies = 0;
+    ASSERT_TRUE(handleHostLine(g, line, kDefaultOrigin, [&] { ++replies; }));
+    endTestRun(g);
+    EXPECT_EQ(replies, 1);
+    EXPECT_EQ(g.scene, c.after) << sceneName(c.before);
+    EXPECT_EQ(g.world != nullptr, c.world) << sceneName(c.before);
+  }
+}
+
+TEST(HostChannel, ARunThatReplacesAnEditorRunHandsBackToTheEditor) {
+  closeStore();
+  Game g;
+  g.scene = Scene::Editor;
+  bool editorBack = false;
+  startTestRun(g, {*chamberFromJson(Json::parse(kDef))}, 0, [&] { editorBack = true; });
+  std::string line = msg("vitrello://app", std::string("{\"vtTest\":1,\"defs\":[") + kDef + "]}");
+  int replies = 0;
+  ASSERT_TRUE(handleHostLine(g, line, kDefaultOrigin, [&] { ++replies; }));
+  endTestRun(g);
+  EXPECT_EQ(replies, 1);
+  EXPECT_TRUE(editorBack);
+  EXPECT_EQ(g.scene, Scene::Editor);
+}
+
 }  // namespace
 }  // namespace vt

@@ -205,7 +205,7 @@ TEST(SwitchSet, SavesTheCampaignLeftAndLoadsTheOneEntered) {
   EXPECT_FALSE(switchSet(camps, p, "portals"));
   EXPECT_FALSE(switchSet(camps, p, "lab"));
   EXPECT_EQ(camps.levelSet, "portals");
-  p.idx = 3;
+  setChamber(p, 3);  // the player moves on in the portal campaign
   EXPECT_TRUE(switchSet(camps, p, "main"));
   EXPECT_EQ(store().get("vitrello_portals_level"), "3");
   EXPECT_EQ(p.idx, 150);

@@ -476,5 +476,63 @@ TEST_F(StartUpRefresh, LocalLevelsIgnoreTheCacheKeepItAndFetchNothing) {
   EXPECT_TRUE(server->requests().empty());
 }
 
+// What a maintainer publishes: the headless tool exports the built-in lists
+// as the two archive documents, a static HTTPS host serves them as files,
+// and the game, pointed at that host by its store key, takes them.
+TEST_F(StartUpRefresh, TheExportedDocumentsAreTakenFromAStaticHost) {
+  const std::string cli = std::string(VITRELLO_BINARY_DIR) + "/vitrello-cli";
+  TempDir out;
+  std::string log = (out.path / "log.txt").string();
+  auto status = [&](const std::string& args) {
+    int st = std::system((cli + " archive " + args + " >'" + log + "' 2>&1").c_str());
+    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+  };
+  EXPECT_EQ(status("export"), 2);  // where to?
+  // A built-in list with no chamber makes no document the game would play,
+  // so it is not written, and the tool says so with its status.
+  bool everyList = !builtInMain().empty() && !builtInPortals().empty();
+  ASSERT_EQ(status("export --out '" + out.str() + "'"), everyList ? 0 : 1) << readFile(log);
+  std::filesystem::remove_all(server->docs());
+  std::string mainText;
+  for (const std::string& path : {kMainPath, kPortalPath}) {
+    SCOPED_TRACE(path);
+    const std::vector<Json>& list = path == kMainPath ? builtInMain() : builtInPortals();
+    std::filesystem::path file = out.path / path.substr(1);
+    if (list.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(file));
+      continue;
+    }
+    std::string text = readFile(file);
+    EXPECT_EQ(Json::parse(text), Json(list));  // the stored chambers, as the archive holds them
+    server->put(path, text);
+    if (path == kMainPath) mainText = text;
+  }
+  ASSERT_FALSE(mainText.empty());
+
+  store().set(kArchiveHostKey, server->host());
+  store().set(kArchiveCaKey, server->cert());
+  StartOptions so;
+  so.dataDir = s.dir.str();
+  so.systemLanguages = {"en"};
+  startUp(g, Params{}, so);
+  EXPECT_FALSE(refreshLevels(g, curlFetchStarter(), 0, archiveConfig(g.params.values)));
+  std::optional<std::string> outcome;
+  for (int i = 0; i < 3000 && !outcome; ++i) {
+    outcome = archivePoll(g, 0);
+    if (!outcome) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_EQ(outcome, "network");
+  EXPECT_EQ(store().get(kMainCacheKey), mainText);
+  std::vector<ChamberDef> builtIn = playedList(builtInMain(), Lang::En);
+  ASSERT_EQ(g.camps.mainLevels.size(), builtIn.size());
+  for (std::size_t i = 0; i < builtIn.size(); ++i) {
+    EXPECT_EQ(g.camps.mainLevels[i].name, builtIn[i].name) << i;
+    EXPECT_EQ(g.camps.mainLevels[i].map, builtIn[i].map) << i;
+  }
+  if (!builtInPortals().empty()) {
+    EXPECT_TRUE(s.logged("portali " + std::to_string(builtInPortals().size()) + " da network"));
+  }
+}
+
 }  // namespace
 }  // namespace vt

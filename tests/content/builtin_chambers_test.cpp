@@ -73,7 +73,15 @@ TEST_P(CheapRoutes, NoneFound) {
   EXPECT_EQ(cheapRouteFault(c.campaign, c.number), "") << c.campaign << " " << c.number;
 }
 
-INSTANTIATE_TEST_SUITE_P(Builtin, CheapRoutes, ::testing::ValuesIn(everyChamber()), refName);
+// The lab chambers show the elements one by one and are not puzzles: only the
+// campaigns are held to needing their idea.
+std::vector<ChamberRef> campaignChambers() {
+  std::vector<ChamberRef> all = chambersOf("main");
+  for (const ChamberRef& r : chambersOf("portals")) all.push_back(r);
+  return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Builtin, CheapRoutes, ::testing::ValuesIn(campaignChambers()), refName);
 
 // --- a player who only runs right and jumps ---------------------------------
 

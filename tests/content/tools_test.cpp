@@ -110,7 +110,10 @@ TEST_F(Sheet, RefusesARangeOutsideTheList) {
   for (const char* range : {"--from 0 --to 2", "--from 3 --to 999", "--from 5 --to 4"}) {
     CliRun r = cli(std::string("sheet --campaign main ") + range + " --out " + out.string());
     EXPECT_EQ(r.code, 2) << range;
-    EXPECT_NE(r.out.find("not in the main list"), std::string::npos) << r.out;
+    // Outside the list, or not a chamber number at all.
+    EXPECT_TRUE(r.out.find("not in the main list") != std::string::npos ||
+                r.out.find("wants a whole number") != std::string::npos)
+        << r.out;
     EXPECT_FALSE(fs::exists(out)) << range;
   }
 }

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -14,6 +15,8 @@
 #include <set>
 
 #include "app/game.h"
+#include "chambers/archive_support.h"
+#include "sim/sim.h"
 #include "core/log.h"
 #include "core/progress.h"
 #include "core/store.h"
@@ -23,7 +26,9 @@ namespace vt {
 
 void PrintTo(const Progress& p, std::ostream* os) {
   *os << "{idx " << p.idx << ", max " << p.max << ", deaths " << p.deaths << ", frames " << p.frames
-      << ", deaths_per [" << writeNumberList(p.deathsPer) << "], best_per [" << writeNumberList(p.bestPer) << "]}";
+      << ", deaths_per [" << writeNumberList(p.deathsPer) << "], best_per [" << writeNumberList(p.bestPer)
+      << "], kept level " << (p.keptLevel ? std::to_string(*p.keptLevel) : "-") << ", kept max "
+      << (p.keptMax ? std::to_string(*p.keptMax) : "-") << "}";
 }
 void PrintTo(const Settings& s, std::ostream* os) {
   *os << "{power " << s.power << ", portals (" << s.portalCols.first << "," << s.portalCols.second << "), dir "
@@ -89,6 +94,22 @@ void execOn(const std::string& file, const std::string& sql) {
   sqlite3_close(db);
 }
 
+// Reads one key through a connection of its own: what the file holds.
+std::optional<std::string> valueOn(const std::string& file, const std::string& key) {
+  sqlite3* db = nullptr;
+  std::optional<std::string> out;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, "SELECT value FROM kv WHERE key=?1", -1, &st, nullptr) == SQLITE_OK) {
+      sqlite3_bind_text(st, 1, key.c_str(), -1, SQLITE_TRANSIENT);
+      if (sqlite3_step(st) == SQLITE_ROW) out = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+    }
+    sqlite3_finalize(st);
+  }
+  sqlite3_close(db);
+  return out;
+}
+
 const std::set<std::string> kProgressKeys = {
     "vitrello_level",          "vitrello_max",          "vitrello_deaths",           "vitrello_frames",
     "vitrello_deaths_per",     "vitrello_portals_level", "vitrello_portals_max",     "vitrello_portals_deaths",
@@ -101,12 +122,13 @@ TEST_F(StoreTest, StoredValuesAreReadWithTheirDefaultsAndClamps) {
     std::function<void(Progress&, Settings&)> expect;  // changes from the defaults
   } cases[] = {
       {"empty store", {}, [](Progress&, Settings&) {}},
+      // Clamped for play; what was stored is kept for the saves.
       {"level past the end", {{"vitrello_level", "250"}},
-       [](Progress& p, Settings&) { p.idx = p.max = 199; }},
+       [](Progress& p, Settings&) { p.idx = p.max = 199, p.keptLevel = p.keptMax = 250; }},
       {"max below level", {{"vitrello_level", "5"}, {"vitrello_max", "3"}},
        [](Progress& p, Settings&) { p.idx = p.max = 5; }},
       {"max past the end", {{"vitrello_level", "5"}, {"vitrello_max", "900"}},
-       [](Progress& p, Settings&) { p.idx = 5, p.max = 199; }},
+       [](Progress& p, Settings&) { p.idx = 5, p.max = 199, p.keptMax = 900; }},
       {"negative level", {{"vitrello_level", "-4"}}, [](Progress&, Settings&) {}},
       {"counts not clamped", {{"vitrello_deaths", "-3"}, {"vitrello_frames", "3600.9"}},
        [](Progress& p, Settings&) { p.deaths = -3, p.frames = 3600; }},
@@ -146,7 +168,7 @@ TEST_F(StoreTest, StoredValuesAreReadWithTheirDefaultsAndClamps) {
     Progress want;
     Settings wantSettings;
     c.expect(want, wantSettings);
-    Progress got{7, 7, 7, 7, {7}, {7}};  // every field must be overwritten
+    Progress got{7, 7, 7, 7, {7}, {7}, 7, 7};  // every field must be overwritten
     loadProgress(got, false, 200);
     EXPECT_EQ(got, want) << c.what;
     EXPECT_EQ(loadSettings(), wantSettings) << c.what;
@@ -340,7 +362,7 @@ TEST(StoreFailure, AFileThatIsNotADatabaseIsLeftAlone) {
   EXPECT_EQ(after, junk);  // nothing of the player's file is overwritten
 }
 
-TEST_F(StoreTest, FailingWritesWarnOnceAndTheNextWriteTriesAgain) {
+TEST_F(StoreTest, FailingWritesWarnOnceAreKeptAndLandWithTheNextWrite) {
   Settings s;
   s.power = 5;
   saveSettings(s);
@@ -357,17 +379,220 @@ TEST_F(StoreTest, FailingWritesWarnOnceAndTheNextWriteTriesAgain) {
     s.power = 1;
     saveSettings(s);
     saveTutorialDone(true, true);
-    EXPECT_FALSE(store().remove("vitrello_power"));
+    EXPECT_FALSE(store().remove("vitrello_grab_amt"));
     EXPECT_EQ(log.lines.size(), 1u);
-    // Reads still work and nothing half-written shows up.
-    EXPECT_EQ(loadSettings().power, 5);
-    EXPECT_FALSE(store().get("vitrello_level"));
+    // The game goes on with its changes; the file has none of them, and
+    // nothing half-written.
+    EXPECT_EQ(loadSettings().power, 1);
+    EXPECT_FALSE(store().get("vitrello_grab_amt"));
+    EXPECT_EQ(valueOn(file(), "vitrello_power"), "5");
+    EXPECT_EQ(valueOn(file(), "vitrello_grab_amt"), "1");
+    EXPECT_EQ(valueOn(file(), "vitrello_level"), std::nullopt);
   }
   execOn(file(), "DROP TRIGGER no_ins; DROP TRIGGER no_upd; DROP TRIGGER no_del;");
+  p.deaths = 3;
   saveProgress(p, false, false);
+  EXPECT_EQ(store().pending(), 0u);
+  EXPECT_EQ(valueOn(file(), "vitrello_deaths"), "3");
+  EXPECT_EQ(valueOn(file(), "vitrello_portals_level"), "6");
+  EXPECT_EQ(valueOn(file(), "vitrello_power"), "1");
+  EXPECT_EQ(valueOn(file(), "vitrello_portals_tut"), "1");
+  EXPECT_EQ(valueOn(file(), "vitrello_grab_amt"), std::nullopt);
   Progress back;
   loadProgress(back, false, 200);
   EXPECT_EQ(back, p);
+}
+
+// Another program holds the store's write lock (a second real connection
+// inside a write transaction) through several saves. No save waits for it,
+// the game reads its own changes meanwhile, and once the lock is gone every
+// change reaches the file: with the next change, or by the timer when no
+// change comes.
+TEST_F(StoreTest, ABusyFileHoldsUpNoSaveAndLosesNoChange) {
+  for (bool byTimer : {false, true}) {
+    SCOPED_TRACE(byTimer ? "landed by the timer" : "landed by the next change");
+    clearStore();
+    closeStore();  // a fresh start of the game on the same file
+    openStore(dir_.path);
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(file().c_str(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; INSERT INTO kv VALUES('vitrello_other', 'theirs')", nullptr,
+                           nullptr, nullptr),
+              SQLITE_OK);
+    LogCapture log;
+    Progress p;
+    Settings s;
+    double worstMs = 0;
+    auto timed = [&](const std::function<void()>& save) {
+      auto t0 = std::chrono::steady_clock::now();
+      save();
+      worstMs = std::max(worstMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    };
+    for (int i = 1; i <= 6; ++i) {
+      p.idx = i;
+      timed([&] { countDeath(p, false, false); });
+      s.power = i % 7;
+      timed([&] { saveSettings(s); });
+      timed([&] { saveMusicMuted(i % 2 == 1); });
+      timed([&] { store().retry(1000.0 * i); });  // the timer comes round too, and gives way as well
+    }
+    // Only a sanity bound: a save waits a few milliseconds (more on a busy
+    // machine), one that waited for the lock would take seconds.
+    EXPECT_LT(worstMs, 1000);
+    EXPECT_GT(store().pending(), 0u);
+    EXPECT_EQ(log.lines.size(), 1u);  // "database is locked", once
+    Progress seen;
+    loadProgress(seen, false, 200);
+    EXPECT_EQ(seen, p);
+    EXPECT_EQ(valueOn(file(), "vitrello_level"), std::nullopt);
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    if (byTimer) {
+      store().retry(6000);  // too soon after the last try
+      EXPECT_GT(store().pending(), 0u);
+      store().retry(6000 + Store::kRetryMs);
+    } else {
+      saveTutorialDone(false, true);
+    }
+    EXPECT_EQ(store().pending(), 0u);
+    EXPECT_EQ(valueOn(file(), "vitrello_level"), "6");
+    EXPECT_EQ(valueOn(file(), "vitrello_deaths"), "6");
+    EXPECT_EQ(valueOn(file(), "vitrello_deaths_per"), "0,1,1,1,1,1,1");
+    EXPECT_EQ(valueOn(file(), "vitrello_power"), "6");
+    EXPECT_EQ(valueOn(file(), "vitrello_music"), "0");
+    EXPECT_EQ(valueOn(file(), "vitrello_other"), "theirs");
+    EXPECT_EQ(valueOn(file(), "vitrello_tut_v4"), byTimer ? std::nullopt : std::optional<std::string>("1"));
+  }
+}
+
+// A good store in a folder the player may only read: the progress shows,
+// one line says that changes will not be kept, the game's changes live on
+// in memory, and the file is left as it was. The reader runs in a process
+// of its own as a user the folder does not belong to (or, for a user who
+// is not root, with the folder's write permission taken away).
+TEST(StoreReadOnly, AGoodStoreInAFolderThatCannotBeWrittenStillShowsItsProgress) {
+  ScratchDir scratch;
+  const std::string& dir = scratch.path;
+  openStore(dir);
+  Progress saved{7, 9, 4, 600, {1, 0, 3}, {}};
+  saveProgress(saved, false, false);
+  Settings settings;
+  settings.power = 4;
+  saveSettings(settings);
+  closeStore();
+  std::string file = dir + "/store.sqlite3";
+  ASSERT_FALSE(fs::exists(file + "-wal"));  // a cleanly closed store leaves no side files
+  bool root = ::geteuid() == 0;
+  fs::permissions(dir, root ? fs::perms(0755) : fs::perms(0555));
+  fs::permissions(file, fs::perms(0444));
+
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  pid_t pid = fork();
+  ASSERT_GE(pid, 0);
+  if (pid == 0) {
+    close(fds[0]);
+    if (root && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(77);
+    std::vector<std::string> lines;
+    setLogSink([&](const std::string& l) { lines.push_back(l); });
+    openStore(dir);
+    Progress p;
+    loadProgress(p, false, 200);
+    Settings s = loadSettings();
+    s.power = 2;
+    saveSettings(s);
+    std::string report = std::to_string(store().isOpen()) + " " + std::to_string(store().readOnly()) + " " +
+                         std::to_string(p == saved) + " " + std::to_string(s.power) + " " +
+                         std::to_string(loadSettings().power) + " " + std::to_string(lines.size()) + "\n" +
+                         (lines.empty() ? "" : lines[0]);
+    if (write(fds[1], report.data(), report.size()) != static_cast<ssize_t>(report.size())) _exit(3);
+    _exit(0);
+  }
+  close(fds[1]);
+  std::string report;
+  char buf[512];
+  for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) report.append(buf, static_cast<std::size_t>(n));
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  fs::permissions(dir, fs::perms(0700));
+  fs::permissions(file, fs::perms(0600));
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 77) GTEST_SKIP() << "cannot run as another user here";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << report;
+  // open, read-only, progress as saved, the change seen in memory, one line
+  EXPECT_EQ(report.substr(0, report.find('\n')), "1 1 1 2 2 1") << report;
+  EXPECT_NE(report.find("changes will not be kept"), std::string::npos) << report;
+  EXPECT_EQ(valueOn(file, "vitrello_power"), "4");
+}
+
+// A run with a shorter list than the one its progress was saved with (the
+// built-in list of this build, or a shorter archive document cached by an
+// earlier run). The chamber in play is clamped to the list, but what the
+// store holds stays until the player really moves: a win, a chamber
+// chosen, a new session.
+TEST(ProgressBeyondTheList, IsKeptUntilThePlayerReallyMoves) {
+  const int n = static_cast<int>(builtInMain().size());
+  ASSERT_GT(n, 3);
+  auto win = [](Game& g) {
+    g.world->winT = 1;
+    for (int i = 0; i < 60; ++i) step(g);
+  };
+  auto restartTwiceAndLeave = [](Game& g) {
+    startGame(g, false);
+    restartChamber(g);
+    restartChamber(g);
+    useSet(g, "portals");
+    useSet(g, "main");
+    returnToTitle(g);
+  };
+  struct Case {
+    const char* what;
+    long long level, max;  // stored before the run
+    int cached;            // chambers of a cached archive document; 0: the built-in list
+    std::vector<std::string> args;
+    std::function<void(Game&)> play;
+    int idx, inPlayMax;              // in play afterwards (-1: the list's last)
+    long long storedLevel, storedMax;
+  } cases[] = {
+      {"restarts, a campaign switch, the title", 1000, 1100, 0, {}, restartTwiceAndLeave, -1, -1, 1000, 1100},
+      {"an archive copy shorter than the saved run", 150, 160, 120, {}, restartTwiceAndLeave, 119, 119, 150, 160},
+      {"an archive copy long enough: play resumes there", 100, 110, 120, {},
+       [](Game& g) { startGame(g, false); }, 100, 110, 100, 110},
+      {"a win moves on", 100, 110, 120, {},
+       [&](Game& g) {
+         startGame(g, false);
+         win(g);
+       },
+       101, 110, 101, 110},
+      {"a chamber chosen", 1000, 1100, 0, {}, [](Game& g) { playChamber(g, 2); }, 2, -1, 2, 1100},
+      {"a new session", 1000, 1100, 0, {}, [](Game& g) { startGame(g, true); }, 0, -1, 0, 1100},
+      {"a chamber chosen at start", 1000, 1100, 0, {"--lvl=3"}, [](Game& g) { restartChamber(g); }, 2, -1, 2, 1100},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ScratchDir dir;
+    openStore(dir.path);
+    store().set("vitrello_level", std::to_string(c.level));
+    store().set("vitrello_max", std::to_string(c.max));
+    if (c.cached) store().set(kMainCacheKey, testing::archiveDocument(c.cached).dump());
+    closeStore();
+    Game g;
+    StartOptions so;
+    so.dataDir = dir.path;
+    so.systemLanguages = {"en"};
+    std::vector<std::string> args = c.args;
+    args.push_back("--nointro");
+    startUp(g, parseParams(args), so);
+    int last = g.camps.count() - 1;
+    ASSERT_EQ(last + 1, c.cached ? c.cached : n);
+    c.play(g);
+    EXPECT_EQ(g.progress.idx, c.idx < 0 ? last : c.idx);
+    EXPECT_EQ(g.progress.max, c.inPlayMax < 0 ? last : c.inPlayMax);
+    EXPECT_EQ(readInt(store().get("vitrello_level").value_or("")), c.storedLevel);
+    EXPECT_EQ(readInt(store().get("vitrello_max").value_or("")), c.storedMax);
+    closeStore();
+  }
 }
 
 // A child process writes as fast as it can and reports each write after it

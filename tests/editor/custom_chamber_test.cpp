@@ -5,6 +5,7 @@
 #include <set>
 
 #include "editor/custom_chamber.h"
+#include "editor/level_code.h"
 
 namespace vt {
 namespace {
@@ -31,14 +32,44 @@ int count(const CustomChamber& c, char t) {
   return n;
 }
 
-TEST(CustomChamber, LimitsComeFromTheBuiltInChambersAndNeverFallBelowTenByEight) {
-  EXPECT_GE(maxWidth(), kMinWidth);
-  EXPECT_GE(maxHeight(), kMinHeight);
-  EXPECT_GE(maxWidth(), 33);  // the first built-in chamber alone is 33 x 14
-  EXPECT_GE(maxHeight(), 14);
+TEST(CustomChamber, LimitsAreTheLargestOfTheCampaignsTwoHundredSizes) {
+  // Chamber 200 is the widest (112), chambers 159 and 191 the tallest (25),
+  // whether or not their maps are in the built-in list yet.
+  EXPECT_EQ(maxWidth(), 112);
+  EXPECT_EQ(maxHeight(), 25);
   setCurrentLang(Lang::It);
-  EXPECT_EQ(limitsNote(), "fino a " + std::to_string(maxWidth()) + " × " + std::to_string(maxHeight()) +
-                              ", la più grande delle 200");
+  EXPECT_EQ(limitsNote(), "fino a 112 × 25, la più grande delle 200");
+  // The editor's own default room is within them.
+  EXPECT_TRUE(faults(blank(20, 20, "x")).empty());
+}
+
+TEST(CustomChamber, ARowIsCountedInCharactersNotBytes) {
+  setCurrentLang(Lang::It);
+  CustomChamber c = blank(12, 8, "x");
+  c.rows[3] = "#..é.......#";  // a character the legend has no tile for, two bytes long
+  EXPECT_EQ(rowLength(c.rows[3]), 12);
+  EXPECT_EQ(c.width(), 12);
+  EXPECT_TRUE(faults(c).empty());
+  EXPECT_EQ(tileAt(c, 3, 3), '?');
+  EXPECT_EQ(tileAt(c, 4, 3), '.');
+  // Painting after it lands on the tile the player sees there, and painting
+  // over it leaves a row of plain tiles.
+  CustomChamber p = paint(c, 4, 3, 'c');
+  EXPECT_EQ(p.rows[3], "#..éc......#");
+  EXPECT_EQ(paint(p, 3, 3, '#').rows[3], "#..#c......#");
+  // Resizing keeps whole characters.
+  EXPECT_EQ(resize(c, 10, 8).rows[3], "#..é......");
+  EXPECT_EQ(resizeFrom(c, 'L', 1).rows[3], "#...é.......#");
+  EXPECT_EQ(resizeFrom(c, 'R', -2).rows[3], "#..é.....#");
+  // The played map has one tile per character.
+  ChamberDef d = toLevel(c);
+  for (const std::string& r : d.map) EXPECT_EQ(r.size(), 12u);
+  EXPECT_EQ(d.map[3], "#..........#");
+  // A code carrying it keeps it.
+  Payload pl;
+  pl.id = "S";
+  pl.chambers = {c};
+  EXPECT_EQ(sanitize(payloadJson(pl)).chambers.size(), 1u);
 }
 
 TEST(CustomChamber, IdsAreUpperCaseVersion4UuidsAndDistinct) {

@@ -52,16 +52,17 @@ testing::Image deathFrame(World& w, const std::optional<DeathFx>& fx, int deadT)
   return std::move(cv.img);
 }
 
-// Pixels in the figure's own colours: the dark body or its light outline.
+// A pixel in the figure's own colours: the dark body or its light outline.
+bool figureColour(const Pixel& p) {
+  bool dark = std::abs(p.r - 58) < 12 && std::abs(p.g - 22) < 12 && std::abs(p.b - 18) < 12;
+  bool light = std::abs(p.r - 255) < 6 && std::abs(p.g - 180) < 12 && std::abs(p.b - 164) < 12;
+  return dark || light;
+}
+
 long long figurePixels(const testing::Image& img) {
   long long n = 0;
   for (int y = 0; y < img.height(); ++y)
-    for (int x = 0; x < img.width(); ++x) {
-      Pixel p = img.at(x, y);
-      bool dark = std::abs(p.r - 58) < 12 && std::abs(p.g - 22) < 12 && std::abs(p.b - 18) < 12;
-      bool light = std::abs(p.r - 255) < 6 && std::abs(p.g - 180) < 12 && std::abs(p.b - 164) < 12;
-      n += dark || light;
-    }
+    for (int x = 0; x < img.width(); ++x) n += figureColour(img.at(x, y));
   return n;
 }
 
@@ -203,6 +204,43 @@ TEST(LivingDeaths, BurntAndDissolvedFiguresAreGoneByTheEnd) {
     EXPECT_GT(figurePixels(deathFrame(w, fx, 12)), 100);
     EXPECT_EQ(figurePixels(deathFrame(w, fx, 44)), 0);
   }
+}
+
+// Walking into a pool's edge at floor level: the edge cell catches the
+// Subject while its centre is still over the floor. The death plays in the
+// pool: its point lies within the acid, half a Subject in from the edge,
+// at the surface, and the sinking figure is drawn there.
+TEST(LivingDeaths, AcidEnteredFromTheSideDissolvesInThePool) {
+  const std::vector<std::string> room = {
+      "############",  //
+      "#..........#",  //
+      "#..........#",  //
+      "#.P....~~~.#",  //
+      "############",  //
+  };
+  const double poolLeft = 7 * 40, poolRight = 10 * 40, surface = 3 * 40 + 12;
+  Game g;
+  testing::playMap(g, room);
+  World& w = *g.world;
+  keyDown(g, Key::Right, false);
+  for (int i = 0; i < 300 && !w.dead; ++i) step(g);
+  ASSERT_TRUE(w.dead);
+  ASSERT_TRUE(w.deathFx);
+  EXPECT_EQ(w.deathFx->cause, "acid");
+  EXPECT_LT(w.player->cx(), poolLeft);  // the feet were beside the pool
+  EXPECT_GE(w.deathFx->x, poolLeft + 12);
+  EXPECT_LE(w.deathFx->x, poolRight - 12);
+  EXPECT_EQ(w.deathFx->y, surface);
+  // The figure's pixels, mid-animation, centre over the acid.
+  testing::Image img = deathFrame(w, w.deathFx, 16);  // drawn at 2 pixels a unit
+  double sumX = 0;
+  long long n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (figureColour(img.at(x, y))) sumX += x / 2.0, ++n;
+  ASSERT_GT(n, 50);
+  EXPECT_GT(sumX / n, poolLeft);
+  EXPECT_LT(sumX / n, poolRight);
 }
 
 TEST(LivingDeaths, AFallingBodyHidesAllButASliverOfItsOwnVictim) {

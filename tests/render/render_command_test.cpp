@@ -4,7 +4,13 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
+#include <vector>
+
+#include "core/store.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -62,6 +68,35 @@ TEST_F(RenderCommand, WritesTheBackingSize) {
     EXPECT_EQ(s.w, c.w) << c.opts;
     EXPECT_EQ(s.h, c.h) << c.opts;
   }
+}
+
+// The settings sheet shows the sound switches the store holds, as the
+// window does: off in a store that says so, on in an empty one.
+TEST_F(RenderCommand, SettingsSheetShowsTheStoredSoundSwitches) {
+  auto render = [&](const std::string& name, const std::vector<std::pair<std::string, std::string>>& stored) {
+    fs::path data = dir / name;
+    fs::create_directories(data);
+    {
+      vt::Store s((data / "store.sqlite3").string());
+      for (const auto& [k, v] : stored) s.set(k, v);
+    }
+    fs::path out = dir / (name + ".png");
+    EXPECT_EQ(run("--campaign main --chamber 2 --sheet settings --data-dir " + data.string() + " --out " + out.string()),
+              0);
+    return out;
+  };
+  fs::path empty = render("empty", {});
+  fs::path on = render("on", {{"vitrello_mute", "0"}, {"vitrello_music", "0"}});
+  fs::path off = render("off", {{"vitrello_mute", "1"}, {"vitrello_music", "1"}});
+  fs::path musicOff = render("music-off", {{"vitrello_music", "1"}});
+  auto same = [](const fs::path& a, const fs::path& b) {
+    std::ifstream fa(a, std::ios::binary), fb(b, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(fa), {}) == std::string(std::istreambuf_iterator<char>(fb), {});
+  };
+  EXPECT_TRUE(same(empty, on));
+  EXPECT_FALSE(same(empty, off));
+  EXPECT_FALSE(same(empty, musicOff));
+  EXPECT_FALSE(same(off, musicOff));
 }
 
 TEST_F(RenderCommand, RefusesBadRequests) {

@@ -1,7 +1,12 @@
 // The real program in a real window under Xvfb, driven by xdotool.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "support/xvfb.h"
 
@@ -14,7 +19,7 @@ using xvfb::Png;
 class Window : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!xvfb::available()) GTEST_SKIP() << "xvfb-run and xdotool are needed (scripts/install-deps.sh)";
+    if (!xvfb::available()) GTEST_SKIP() << "Xvfb and xdotool are needed (scripts/install-deps.sh)";
     dir = xvfb::scratch("window", ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -80,6 +85,20 @@ TEST(WindowStart, NoDisplayEndsAtOnceWithTheMessage) {
   EXPECT_NE(r.output.find("avvio di Vitrello fallito"), std::string::npos) << r.output;
 }
 
+TEST(WindowStart, NoScreenAtAllEndsAtOnceWithTheMessage) {
+  // Nothing to show on and no video driver asked for by name: the program
+  // must not go on unseen. It would end by itself after a few frames, so a
+  // start that was not refused shows as an ordinary exit.
+  fs::path dir = fs::temp_directory_path() / ("vitrello-noscreen-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  Outcome r = xvfb::runScript("env -u DISPLAY -u WAYLAND_DISPLAY -u SDL_VIDEODRIVER " + xvfb::program() +
+                                  " --quit-after-frames=20 --data-dir=" + (dir / "data").string() + "\n",
+                              dir, 30);
+  fs::remove_all(dir);
+  EXPECT_EQ(r.status, 1) << r.output;
+  EXPECT_NE(r.output.find("avvio di Vitrello fallito"), std::string::npos) << r.output;
+}
+
 TEST(WindowStart, BadFrameOptionIsRefused) {
   fs::path dir = fs::temp_directory_path() / ("vitrello-badopt-" + std::to_string(::getpid()));
   fs::create_directories(dir);
@@ -87,6 +106,29 @@ TEST(WindowStart, BadFrameOptionIsRefused) {
   fs::remove_all(dir);
   EXPECT_EQ(r.status, 2);
   EXPECT_NE(r.output.find("--quit-after-frames"), std::string::npos) << r.output;
+}
+
+// The music of a chamber that start-up loads: with --lvl=2 the first key
+// starts it, as it does after a normal start. The sound goes to a file
+// (SDL's disk driver) instead of a device.
+TEST_F(Window, MusicStartsAtTheFirstKeyInAChamberChosenAtStart) {
+  fs::path raw = dir / "audio.raw";
+  std::string command = "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=" + raw.string() + " " + xvfb::program() +
+                        " --lvl=2 --nointro --data-dir=" + (dir / "data").string();
+  // Down moves nothing in a chamber, so nothing but music can sound.
+  Outcome r = xvfb::inWindow(command, "sleep 0.3\nxdotool key Down\nsleep 4\nkill -TERM $pid 2>/dev/null", dir);
+  ASSERT_EQ(r.status, 0) << r.output;
+  // Float stereo at 44.1 kHz; the last second and a half must carry sound.
+  std::ifstream in(raw, std::ios::binary);
+  std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::size_t n = bytes.size() / sizeof(float);
+  std::vector<float> samples(n);
+  std::memcpy(samples.data(), bytes.data(), n * sizeof(float));
+  const std::size_t tail = 2 * 44100 * 3 / 2;
+  ASSERT_GT(n, tail) << r.output;
+  double sum = 0;
+  for (std::size_t i = n - tail; i < n; ++i) sum += double(samples[i]) * samples[i];
+  EXPECT_GT(std::sqrt(sum / tail), 0.001) << "no music in the last 1.5 s";  // silence is 0
 }
 
 }  // namespace

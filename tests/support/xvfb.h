@@ -28,7 +28,7 @@ inline bool have(const char* tool) {
   return std::system((std::string("command -v ") + tool + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-inline bool available() { return have("xvfb-run") && have("xdotool") && have("timeout"); }
+inline bool available() { return have("Xvfb") && have("xdotool") && have("timeout") && have("mkfifo"); }
 
 struct Outcome {
   int status = -1;
@@ -66,10 +66,11 @@ inline Outcome inWindow(const std::string& command, const std::string& actions, 
   inner += "wait $pid\n";
   fs::path innerFile = dir / "inner.sh";
   std::ofstream(innerFile) << "#!/bin/sh\n" << inner;
-  // Tests run side by side: each starts its search for a free display at a
-  // number of its own, so two servers do not race for the same one.
-  std::string display = std::to_string(100 + ::getpid() % 800);
-  return runScript("xvfb-run -a -n " + display + " -s '-screen 0 1600x1000x24' sh " + innerFile.string() + "\n", dir);
+  // Tests run side by side: the server picks a free display itself and
+  // reports it, so no two of them race for the same number.
+  return runScript("sh " + std::string(VITRELLO_SOURCE_DIR) + "/scripts/with-xvfb.sh 1600x1000x24 sh " +
+                       innerFile.string() + "\n",
+                   dir);
 }
 
 // A PNG the program wrote, read back for pixel checks.

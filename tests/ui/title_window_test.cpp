@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 class TitleWindow : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!xvfb::available()) GTEST_SKIP() << "xvfb-run and xdotool are needed";
+    if (!xvfb::available()) GTEST_SKIP() << "Xvfb and xdotool are needed";
     dir = xvfb::scratch("titlewin", ::testing::UnitTest::GetInstance()->current_test_info()->name());
   }
   void TearDown() override { fs::remove_all(dir); }

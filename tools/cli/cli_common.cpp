@@ -1,9 +1,12 @@
 #include "cli_common.h"
 
+#include <charconv>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 
+#include "audio/game_audio.h"
+#include "chambers/legend.h"
 #include "core/store.h"
 #include "core/util.h"
 
@@ -13,7 +16,7 @@ Args parseArgs(int argc, char** argv) {
   Args a;
   // Options that take the next word as their value when written without '='.
   static const char* valued[] = {"campaign", "chamber", "def", "ticks", "input", "solution", "out", "size", "ratio",
-                                 "data-dir", "from", "to", "scene", "sheet", "intro-time", "nodes"};
+                                 "data-dir", "from", "to", "scene", "sheet", "intro-time", "nodes", "editor"};
   for (int i = 1; i < argc; ++i) {
     std::string s = argv[i];
     if (s.rfind("--", 0) == 0) {
@@ -34,6 +37,62 @@ Args parseArgs(int argc, char** argv) {
     }
   }
   return a;
+}
+
+namespace {
+
+// A whole decimal number, sign allowed, nothing else around it.
+std::optional<long long> wholeNumber(const std::string& s) {
+  long long v = 0;
+  const char* end = s.data() + s.size();
+  auto r = std::from_chars(s.data(), end, v);
+  if (s.empty() || r.ec != std::errc() || r.ptr != end) return std::nullopt;
+  return v;
+}
+
+bool wholeWithin(const std::string& s, long long lo, long long hi) {
+  auto v = wholeNumber(s);
+  return v && *v >= lo && *v <= hi;
+}
+
+}  // namespace
+
+bool checkNumberOptions(const Args& a) {
+  struct Rule {
+    const char* name;
+    long long lo, hi;
+  };
+  // Ticks: a hundred million is about nineteen days of play, far more than
+  // any run the tool is asked for; chamber numbers are checked against the
+  // chosen list later, this only keeps them from wrapping.
+  static const Rule whole[] = {
+      {"ticks", 0, 100000000}, {"chamber", 1, 1000}, {"from", 1, 1000}, {"to", 1, 1000}};
+  for (const Rule& r : whole) {
+    if (!a.has(r.name)) continue;
+    if (!wholeWithin(a.get(r.name), r.lo, r.hi)) {
+      std::cerr << "--" << r.name << " wants a whole number from " << r.lo << " to " << r.hi << ", not '"
+                << a.get(r.name) << "'\n";
+      return false;
+    }
+  }
+  if (a.has("size")) {
+    const std::string s = a.get("size");
+    std::size_t x = s.find_first_of("xX");
+    if (x == std::string::npos || !wholeWithin(s.substr(0, x), 1, 8192) || !wholeWithin(s.substr(x + 1), 1, 8192)) {
+      std::cerr << "--size wants WIDTHxHEIGHT, each a whole number from 1 to 8192 (for instance 1280x720), not '"
+                << s << "'\n";
+      return false;
+    }
+  }
+  if (a.has("ratio")) {
+    double r = 0;
+    // Six is the largest any picture of the tool is drawn at.
+    if (!readNumber(a.get("ratio"), r) || !(r > 0) || r > 6) {
+      std::cerr << "--ratio wants a number above 0 and at most 6, not '" << a.get("ratio") << "'\n";
+      return false;
+    }
+  }
+  return true;
 }
 
 bool readInputOption(const Args& a, Script& script) {
@@ -85,6 +144,16 @@ bool setUpGame(Game& g, const Args& a) {
   so.dataDir = a.get("data-dir");
   so.coarse = a.has("touch");
   so.systemLanguages = {"en"};
+  // The game's own audio, on an output that never opens: silent, but with
+  // the switches the store holds, so the settings sheet shows them as the
+  // window would.
+  so.openAudio = [] {
+    static std::unique_ptr<GameAudio> silent;
+    GameAudio::Deps d;
+    d.output = std::make_unique<OfflineOutput>(44100, false);
+    silent = std::make_unique<GameAudio>(std::move(d));
+    setAudio(silent.get());
+  };
   startUp(g, params, so);
   if (so.dataDir.empty()) closeStore();  // the tool never touches a player's progress
   // The campaign comes first: a chamber given by --def plays by its rules too
@@ -100,12 +169,14 @@ bool setUpGame(Game& g, const Args& a) {
       std::cerr << "cannot read " << a.get("def") << "\n";
       return false;
     }
-    Json j = Json::parse(text, nullptr, false);
-    auto d = chamberFromJson(selectTexts(j, currentLang()));
-    if (!d) {
-      std::cerr << a.get("def") << ": not a chamber definition (a JSON object with a non-empty map)\n";
+    ChamberRead read = readChamberText(text, currentLang());
+    if (!read.def) {
+      std::cerr << a.get("def") << ": " << read.error << "\n";
       return false;
     }
+    const ChamberDef* d = &*read.def;
+    for (char ch : unknownTiles(*d))
+      std::cerr << a.get("def") << ": warning: tile " << tileName(ch) << " is not in the legend; it is kept as empty air\n";
     // With --chamber too, the file plays at that place in the campaign: the
     // lift of heavy bodies grows with the chamber number.
     if (a.has("chamber")) {
@@ -114,7 +185,7 @@ bool setUpGame(Game& g, const Args& a) {
         std::cerr << "chamber " << a.get("chamber") << " is not a chamber number (1..1000)\n";
         return false;
       }
-      g.progress.idx = static_cast<int>(at - 1);
+      setChamber(g.progress, static_cast<int>(at - 1));
     }
     loadDef(g, *d);
     return true;
@@ -125,7 +196,7 @@ bool setUpGame(Game& g, const Args& a) {
               << g.camps.count() << ")\n";
     return false;
   }
-  g.progress.idx = static_cast<int>(n - 1);
+  setChamber(g.progress, static_cast<int>(n - 1));
   g.scene = Scene::Play;
   loadLevel(g, g.progress.idx);
   return true;

@@ -25,6 +25,12 @@ struct Args {
 };
 Args parseArgs(int argc, char** argv);
 
+// The numeric options every subcommand shares (--ticks, --chamber, --from,
+// --to, --size, --ratio) must be whole numbers (a positive number for
+// --ratio) within their ranges. Prints why on stderr and returns false on
+// the first that is not, so no command runs on a value read as 0 or wrapped.
+bool checkNumberOptions(const Args& a);
+
 bool readFile(const std::string& path, std::string& out);
 
 // Writes the surface as a PNG and destroys it; 0, or 2 after saying on

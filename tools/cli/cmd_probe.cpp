@@ -32,11 +32,12 @@ int cmd_probe(const Args& a) {
       std::cerr << "cannot read " << a.get("def") << "\n";
       return 2;
     }
-    def = chamberFromJson(selectTexts(Json::parse(text, nullptr, false), Lang::En));
-    if (!def) {
-      std::cerr << a.get("def") << ": not a chamber definition (a JSON object with a non-empty map)\n";
+    ChamberRead read = readChamberText(text, Lang::En);
+    if (!read.def) {
+      std::cerr << a.get("def") << ": " << read.error << "\n";
       return 2;
     }
+    def = std::move(read.def);
     if (a.has("solution")) {
       std::string p;
       if (!readFile(a.get("solution"), p)) {

@@ -15,6 +15,7 @@
 #include "render/icon.h"
 #include "render/view.h"
 #include "sim/solution.h"
+#include "editor/layer/layer.h"
 #include "ui/screens.h"
 
 namespace vt::cli {
@@ -42,6 +43,7 @@ int cmd_render(const Args& a) {
                  "       [--size 1280x720] [--ratio 1] [--no-cache] [--perf] [--touch]\n"
                  "       [--scene title|select|end] [--intro-time SECONDS] [--sheet pause|settings|legend]\n"
                  "       [--killdemo=CAUSE --deathframe=N] --out FILE.png\n"
+                 "       vitrello-cli render --editor=list|structure|shared|chamber|... [--size WxH] --out FILE.png\n"
                  "       vitrello-cli render --icon=SIZE --out FILE.png\n"
                  "       vitrello-cli render --deathsheet [--campaign C --chamber N] [--frames=4,16,32,48] [--causes=beam,...] [--ratio 2] --out FILE.png\n"
                  "       vitrello-cli render --gallery=fixtures|bodies|figure|legend|pictograms [--ratio N] --out FILE.png\n";
@@ -120,6 +122,13 @@ int cmd_render(const Args& a) {
       return 2;
     }
     ui::introSeek(g, t);
+  }
+  // --editor: the editor layer on its demonstration, as --editor=VIEW starts
+  // the program.
+  if (a.has("editor")) {
+    editor::install(g, ui::ControlsHost{});
+    editor::editor().demo(a.get("editor"));
+    editor::editor().settle();
   }
   // --perf: with the F3 line (its counters as they stand: none yet).
   g.perf.shown = a.has("perf");

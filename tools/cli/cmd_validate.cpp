@@ -2,6 +2,7 @@
 #include <iostream>
 
 #include "chambers/campaigns.h"
+#include "chambers/legend.h"
 #include "chambers/validate.h"
 #include "cli_common.h"
 
@@ -12,8 +13,8 @@ namespace vt::cli {
 // through the real input handlers and must reach the exit (within its par,
 // where the catalogue gives one), and every shipped refutation (a route that
 // skips the chamber's idea) must not, nor may the search for cheap routes
-// find one (with --probe). Warnings (an unfinished list, a loose par) are
-// printed but do not fail.
+// find one (--no-probe leaves the search out). Warnings (an unfinished list,
+// a loose par, an unknown tile) are printed but do not fail.
 namespace {
 // The element table of --stats: what each campaign uses so far against what
 // the finished campaign aims at, and what the chambers still to make must
@@ -62,18 +63,24 @@ int cmd_validate(const Args& a) {
     faults.insert(faults.end(), f.begin(), f.end());
     auto w = listWarnings(l.list, campaign);
     warnings.insert(warnings.end(), w.begin(), w.end());
+    // Characters the legend does not know play as empty air: worth a word, not a fault.
+    for (std::size_t i = 0; i < l.list.size(); ++i)
+      if (auto d = chamberFromJson(selectTexts(l.list[i], Lang::En)))
+        for (char ch : unknownTiles(*d))
+          warnings.push_back(campaign + " " + std::to_string(i + 1) + ": tile " + tileName(ch) +
+                             " is not in the legend; it is kept as empty air");
     int refuted = 0;
-    const bool probe = a.has("probe");
+    const bool probe = !a.has("no-probe");
     for (int n = 1; n <= static_cast<int>(l.list.size()); ++n) {
       refuted += static_cast<int>(builtInRefutations(campaign, n).size());
       for (const std::string& e : refutationFaults(campaign, n)) faults.push_back(campaign + " " + std::to_string(n) + ": " + e);
-      if (probe)
+      if (probe && campaign != "lab")  // the lab shows elements; it sets no puzzles
         if (std::string e = cheapRouteFault(campaign, n); !e.empty()) faults.push_back(campaign + " " + std::to_string(n) + ": " + e);
     }
     std::cout << l.name << ": " << l.list.size() << " chambers checked, their solutions and " << refuted
               << " refutations replayed" << (probe ? ", searched for cheap routes" : "") << "\n";
   }
-  for (const std::string& w : warnings) std::cout << "WARNING " << w << "\n";
+  for (const std::string& w : warnings) std::cout << "warning: " << w << "\n";
   for (const std::string& f : faults) std::cout << "FAULT " << f << "\n";
   if (faults.empty()) std::cout << "all built-in chambers are sound\n";
   return faults.empty() ? 0 : 1;

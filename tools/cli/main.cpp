@@ -15,6 +15,7 @@ int cmd_render(const Args& a);
 int cmd_validate(const Args& a);
 int cmd_sheet(const Args& a);
 int cmd_code(const Args& a);
+int cmd_archive(const Args& a);
 int cmd_probe(const Args& a);
 }
 
@@ -22,7 +23,8 @@ namespace {
 void usage() {
   std::cerr << "usage: vitrello-cli <command> [options]\n"
                "  world (--campaign main|portals|lab --chamber N | --def FILE) [--ticks N] [--input FILE]\n"
-               "        [--lang=xx] [--killdemo=CAUSE] [--deathframe=N] [--data-dir DIR]\n";
+               "        [--lang=xx] [--killdemo=CAUSE] [--deathframe=N] [--data-dir DIR]\n"
+               "  archive export --out DIR\n";
 }
 }  // namespace
 
@@ -49,12 +51,14 @@ int cmdWorld(const Args& a) {
 
 int main(int argc, char** argv) {
   vt::cli::Args a = vt::cli::parseArgs(argc, argv);
+  if (!a.command.empty() && !vt::cli::checkNumberOptions(a)) return 2;
   if (a.command == "world") return vt::cli::cmdWorld(a);
   if (a.command == "replay") return vt::cli::cmd_replay(a);
   if (a.command == "render") return vt::cli::cmd_render(a);
   if (a.command == "validate") return vt::cli::cmd_validate(a);
   if (a.command == "sheet") return vt::cli::cmd_sheet(a);
   if (a.command == "code") return vt::cli::cmd_code(a);
+  if (a.command == "archive") return vt::cli::cmd_archive(a);
   if (a.command == "probe") return vt::cli::cmd_probe(a);
   usage();
   return a.command.empty() || a.command == "help" ? 0 : 2;

@@ -1,0 +1,22 @@
+// libFuzzer entry: see archive_check.h for what one round checks.
+#include <cstdio>
+#include <cstdlib>
+
+#include "archive_check.h"
+#include "core/log.h"
+
+// Bad input is expected to log a warning now and then; the fuzzer runs
+// millions of rounds, so the log stays quiet.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  vt::setLogSink([](const std::string&) {});
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string why = vt::fuzz::checkArchive(data, size);
+  if (!why.empty()) {
+    std::fprintf(stderr, "archive property broken: %s\n", why.c_str());
+    std::abort();
+  }
+  return 0;
+}

@@ -1,0 +1,187 @@
+#pragma once
+// The editor layer: over the whole window in scene "editor", the list of
+// structures, one structure, and one chamber's screen, with their sheets.
+// It is rebuilt from one state record (`st`) and drawn every frame with the
+// drawn-UI toolkit on the game's own surface; entrance motions play only
+// when the screen or the sheet changes. Test play goes through the frame's
+// test run and comes back to the screen it left.
+#include <cairo.h>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "app/game.h"
+#include "core/i18n.h"
+#include "editor/structures.h"
+#include "ui/controls.h"
+
+namespace vt::editor {
+
+enum class Screen { List, Structure, Chamber };
+const char* screenName(Screen s);  // "list", "structure", "chamber"
+enum class Tab { Personal, Shared };
+
+enum class ModalKind {
+  NewStructure, NewChamber, RenameStructure, RenameChamber,  // the name sheet
+  Confirm,
+  Options, Props, Legend,    // the chamber screen's sheets
+  Qr, Receiver, Received     // sharing
+};
+const char* modalName(ModalKind k);  // "newStructure", "confirm", ...
+bool isNameSheet(ModalKind k);
+
+// The open sheet and what it needs.
+struct Modal {
+  ModalKind kind = ModalKind::Confirm;
+  std::string text;               // the name typed so far, or the question asked
+  int cols = 20, rows = 20;       // newChamber: the room's size
+  std::function<void()> act;      // confirm: what ELIMINA does
+  char tile = 0;                  // props: the element
+  std::string id;                 // qr and received: the structure
+  std::optional<int> ci;          // qr: one chamber of it
+  bool camera = false, paste = false;  // receiver: what is open
+  std::string name;               // received: the structure's name
+  int added = 0, updated = 0;     // received: what the code brought
+  std::string message;            // qr and receiver: the one-line message
+  std::optional<std::string> code;  // qr: the level code, made once when the sheet opens
+  std::string copyLabel;          // qr: what the copy button says after a copy
+};
+
+// The editor state, with its defaults.
+struct State {
+  Screen screen = Screen::List;
+  Tab tab = Tab::Personal;
+  std::optional<std::string> openID;  // the open structure
+  int ci = 0;                         // its open chamber
+  std::optional<CustomChamber> draft; // working copy of that chamber
+  std::vector<std::vector<std::string>> history;  // earlier maps, newest first, at most 30
+  std::string mode = "draw";          // "draw", "link" or "pan"
+  char tool = '#';
+  int group = 0;
+  std::optional<char> linkFrom;
+  double zoom = 22;
+  std::optional<double> panX;         // none: fit on the next layout
+  double panY = 0;
+  std::optional<std::pair<int, int>> cursor;
+  std::optional<Modal> modal;
+  double kb = 0;                      // window height hidden by an on-screen keyboard
+  bool walls = true;                  // resizing moves the outer wall
+  char sideW = 'R', sideH = 'T';
+};
+
+// A structure's ready chambers in the played form, and where each chamber
+// index landed in that list.
+struct Playable {
+  std::vector<ChamberDef> defs;
+  std::map<int, int> pos;
+};
+Playable playable(const Structure& s);
+
+class Editor {
+ public:
+  State st;
+  ui::Controls controls;
+  bool reducedMotion = false;
+
+  void attach(Game& g) { game_ = &g; }
+  Game* game() const { return game_; }
+
+  // --- the layer's life ----------------------------------------------------------
+  // Loads the structure list and takes the window (scene "editor").
+  void open();
+  // Back to the title with its sandbox.
+  void close();
+  // The next drawn frame plays the screen's entrance again.
+  void forgetScreen() { lastKey_.clear(); }
+  // Leaves the layer for a test run of `defs` from `from`; its end brings
+  // back `back`. Nothing happens with no definitions.
+  void testPlay(std::vector<ChamberDef> defs, int from, Screen back);
+  // The demonstration for the start-up option `editor` (nothing is saved).
+  void demo(const std::string& view);
+
+  // --- state ---------------------------------------------------------------------------
+  const Structure* openStructure() const;
+  void chooseTab(Tab t);
+  void showStructure(const std::string& id);
+  void openChamber(int index);
+  void storeDraft();
+  void leaveChamber();
+  void undo();
+  void openModal(Modal m);
+  void closeModal();
+  void confirmName();
+  void setKeyboardHeight(double px);
+  void setWalls(bool on);
+  // The actions behind the screens' buttons.
+  void playList(const std::string& id);                // a list row's play
+  void playChamber(int index);                         // a structure row's play
+  void playStructure();                                // PLAY STRUCTURE
+  void testDraft();                                    // the chamber screen's TEST
+  void copyStructure(const std::string& id, bool openCopy);
+  void askDeleteStructure(const std::string& id);
+  void askDeleteChamber(int index);
+  void newStructureSheet();
+  void newChamberSheet();
+  void renameStructureSheet();
+  void renameChamberSheet();
+  void share(const std::string& id, std::optional<int> ci);
+  void receiverSheet();
+  void readPastedCode();
+
+  // --- input from the shell ---------------------------------------------------------------
+  void key(const ui::KeyPress& k);
+  void text(std::string_view typed) { controls.text(typed); }
+  void editing(std::string_view composition) { controls.editing(composition); }
+  // button: 1 left, 2 middle, 3 right.
+  void pointerDown(double x, double y, int button = 1, int clicks = 1);
+  void pointerMove(double x, double y) { controls.pointerMove(x, y); }
+  void pointerUp(double x, double y, int button = 1);
+  void pointerLeave() { controls.pointerLeave(); }
+  void wheel(double dy) { controls.wheel(dy); }
+  // Whether a text field has the keyboard.
+  bool typing() const { return controls.typing(); }
+
+  // --- drawing --------------------------------------------------------------------------------
+  void draw(cairo_t* cr, double W, double H, double now, bool coarse);
+  // Entrance motions as if long finished (pictures of the layer).
+  void settle();
+  // The id of the name sheet's field and the others, for tests and tools.
+  static std::string fieldId(ModalKind k);
+  // The faults of chamber `index` of a structure on the shelf, worked out
+  // once per change of the list: the list screen asks for every chamber of
+  // every structure each frame.
+  const std::vector<std::string>& faultsOf(const Structure& s, std::size_t index);
+
+ private:
+  std::string screenKey() const;
+  void drawList(cairo_t* cr, double W, double H);
+  void drawStructure(cairo_t* cr, double W, double H);
+  void drawChamber(cairo_t* cr, double W, double H);
+  void drawSheet(cairo_t* cr, double W, double H);
+  // Draws the open sheet's content at (x, y) in width w; returns its height.
+  double sheetBody(cairo_t* cr, double x, double y, double w, bool compact);
+
+  std::map<std::pair<std::string, std::size_t>, std::vector<std::string>> checked_;  // by structure and index
+  std::uint64_t checkedRevision_ = 0;
+  Lang checkedLang_ = Lang::It;
+  Game* game_ = nullptr;
+  std::string lastKey_;
+  double screenStart_ = 0;
+  std::optional<ModalKind> lastSheet_;
+  double sheetStart_ = 0;
+  bool settled_ = false;
+  double now_ = 0, W_ = 1280, H_ = 720;
+};
+
+// The program's editor layer.
+Editor& editor();
+
+// Puts the editor layer into the game: "CUSTOM LEVELS" opens it, and the
+// frame composition draws it while the scene is "editor".
+void install(Game& g, const ui::ControlsHost& host);
+
+}  // namespace vt::editor
