@@ -486,11 +486,14 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
                        }});
     double rh = mix(A.rowH, B.rowH);
     // A campaign without chambers offers nothing to start or choose: those
-    // two rows are dimmed and do nothing, and a note above them says why.
+    // two rows are dimmed and do nothing, and a note in the space above them
+    // says why.
     bool emptySet = !g.camps.playable(u > 0.5);
     if (emptySet)
       group(4, [&] {
-        drawUiText(cr, translate("Nessuna camera in questa serie."), lerp(bx, bx + iw, u), mix(A.rowsY, B.rowsY) - 11, 11,
+        double top = mix(A.signY + A.ts, B.signY + B.ts), bottom = mix(A.rowsY, B.rowsY);
+        double size = clamp(bottom - top - 8, 7.0, 11.0);
+        drawUiText(cr, translate("Nessuna camera in questa serie."), lerp(bx, bx + iw, u), (top + bottom) / 2, size,
                    white(0.75), u > 0.5 ? Align::Right : Align::Left, 400);
       });
     for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -511,7 +514,7 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
               if (!gp->titlePortal) inner();
             };
           if (off) act = nullptr;
-          menuRow(cr, bx, y, iw, rh, number, translate(en.label), i == 0, act);
+          menuRow(cr, bx, y, iw, rh, number, translate(en.label), i == 0 && !off, act);
         });
       });
     }
