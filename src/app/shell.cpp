@@ -23,6 +23,7 @@
 #include "app/game.h"
 #include "app/host_channel.h"
 #include "app/shell_editor.h"
+#include "app/window_state.h"
 #include "audio/game_audio.h"
 #include "chambers/archive.h"
 #include "core/log.h"
@@ -40,7 +41,7 @@ namespace vt {
 namespace {
 
 const char* kStartFailed = "avvio di Vitrello fallito";
-constexpr int kMinW = 640, kMinH = 400;
+constexpr int kMinW = kWindowMinW, kMinH = kWindowMinH;
 
 std::optional<Key> keyFromScancode(SDL_Scancode sc) {
   switch (sc) {
@@ -131,6 +132,11 @@ struct Shell {
   std::map<SDL_FingerID, int> fingers;  // finger -> pointer id
   int nextFingerId = 2;                 // 1 is the mouse
   long long drawnFrames = 0;
+  // The window's size, position and fullscreen state go to the store a
+  // moment after they stop changing (a drag sends dozens of moves).
+  std::optional<double> windowChangedAt;
+  std::optional<WindowRect> savedRect;
+  std::optional<bool> savedFull;
   bool quit = false;
   int exitCode = 0;
 
@@ -161,7 +167,55 @@ struct Shell {
     bool isFull = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
     if (SDL_SetWindowFullscreen(win, isFull ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
       logLine(std::string("fullscreen: ") + SDL_GetError());
+    else noteWindowChange();
     fullscreenBusy = false;
+  }
+
+  void noteWindowChange() { windowChangedAt = nowMs(); }
+
+  // Writes what changed. The geometry is the windowed one: while the window
+  // is fullscreen, maximized or minimized only the flag is written, so
+  // leaving fullscreen and the next start both come back to the window the
+  // player sized.
+  void saveWindowState() {
+    windowChangedAt.reset();
+    Uint32 flags = SDL_GetWindowFlags(win);
+    bool full = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    std::optional<WindowRect> rect;
+    if (!full && !(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+      WindowRect r;
+      SDL_GetWindowPosition(win, &r.x, &r.y);
+      SDL_GetWindowSize(win, &r.w, &r.h);
+      if (!savedRect || r != *savedRect) rect = r;
+    }
+    if (!rect && savedFull == full) return;
+    saveWindow(rect, full);
+    if (rect) savedRect = rect;
+    savedFull = full;
+  }
+
+  // Opens the window where the store says it was, cut to the displays
+  // present; --windowed opens it at its start size instead.
+  void placeAtStart() {
+    StoredWindow stored = opts.windowed ? StoredWindow{} : loadWindow();
+    std::vector<WindowRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect b;
+      if (SDL_GetDisplayUsableBounds(i, &b) == 0 && b.w > 0 && b.h > 0) displays.push_back({b.x, b.y, b.w, b.h});
+    }
+    WindowPlacement p = placeWindow(stored, displays);
+    SDL_SetWindowSize(win, p.rect.w, p.rect.h);
+    if (p.centred) SDL_SetWindowPosition(win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    else SDL_SetWindowPosition(win, p.rect.x, p.rect.y);
+    SDL_ShowWindow(win);
+    // The window must be on screen, its size settled, before it can fill it.
+    SDL_PumpEvents();
+    if (p.fullscreen && SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      logLine(std::string("fullscreen: ") + SDL_GetError());
+    // Only a change the player makes is written: opening the window (also
+    // with --windowed) leaves the store as it was.
+    savedRect = p.rect;
+    savedFull = p.fullscreen;
   }
 
   void cancelFingers() {
@@ -180,12 +234,22 @@ struct Shell {
           case SDL_WINDOWEVENT_CLOSE: quit = true; break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
-          case SDL_WINDOWEVENT_DISPLAY_CHANGED: updateMetrics(); break;  // a new display may have another pixel ratio
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:  // a new display may have another pixel ratio
+            updateMetrics();
+            noteWindowChange();
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            noteWindowChange();
+            break;
           // The music pauses while the window cannot be seen.
           case SDL_WINDOWEVENT_HIDDEN:
           case SDL_WINDOWEVENT_MINIMIZED: audio().windowHidden(true); break;
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_RESTORED: audio().windowHidden(false); break;
+          case SDL_WINDOWEVENT_SHOWN: audio().windowHidden(false); break;
+          case SDL_WINDOWEVENT_RESTORED:
+            audio().windowHidden(false);
+            noteWindowChange();
+            break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             mouseButtons = 0;
             cancelFingers();
@@ -317,6 +381,7 @@ ShellOptions parseShellOptions(const std::vector<std::string>& args, std::vector
     };
     if (auto v = value("data-dir")) o.dataDir = *v;
     else if (a == "--touch" || a == "--touch=1") o.touch = true;
+    else if (a == "--windowed" || a == "--windowed=1") o.windowed = true;
     else if (auto v = value("screenshot")) o.screenshot = *v;
     else if (auto v = value("screenshot-frame")) {
       o.screenshotFrame = readInt(*v);
@@ -365,8 +430,9 @@ int runShell(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
-  sh.win = SDL_CreateWindow("Vitrello", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+  // Hidden until start-up has read the store, which says where it goes.
+  sh.win = SDL_CreateWindow("Vitrello", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowStartW, kWindowStartH,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (sh.win) {
     sh.ren = SDL_CreateRenderer(sh.win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sh.ren) sh.ren = SDL_CreateRenderer(sh.win, -1, SDL_RENDERER_SOFTWARE);
@@ -387,12 +453,6 @@ int runShell(int argc, char** argv) {
   SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
   SDL_EventState(SDL_DROPBEGIN, SDL_DISABLE);
   SDL_EventState(SDL_DROPCOMPLETE, SDL_DISABLE);
-  // The window's own colour until the game draws.
-  SDL_SetRenderDrawColor(sh.ren, 0x22, 0x25, 0x2a, 0xff);
-  SDL_RenderClear(sh.ren);
-  SDL_RenderPresent(sh.ren);
-  SDL_SetRenderDrawColor(sh.ren, 0, 0, 0, 0xff);
-
   // Start-up of the game, in its order.
   sh.updateMetrics();
   Game& g = game();
@@ -418,6 +478,13 @@ int runShell(int argc, char** argv) {
     setAudio(gameAudio.get());
   };
   startUp(g, params, so);
+  sh.placeAtStart();
+  // The window's own colour until the game draws.
+  SDL_SetRenderDrawColor(sh.ren, 0x22, 0x25, 0x2a, 0xff);
+  SDL_RenderClear(sh.ren);
+  SDL_RenderPresent(sh.ren);
+  SDL_SetRenderDrawColor(sh.ren, 0, 0, 0, 0xff);
+  sh.updateMetrics();
   installEditor(g);
   // --editor=VIEW: the editor's demonstration on that screen.
   if (!params.get("editor").empty()) editor::editor().demo(params.get("editor"));
@@ -462,6 +529,7 @@ int runShell(int argc, char** argv) {
     while (SDL_PollEvent(&e)) sh.handle(e);
     if (sh.quit) break;
     double now = sh.nowMs();
+    if (sh.windowChangedAt && now - *sh.windowChangedAt > 400) sh.saveWindowState();
     audio().tick();
     store().retry(now);  // changes a busy store kept back
     startUpTimers(g, now - started);
@@ -488,6 +556,7 @@ int runShell(int argc, char** argv) {
       sh.writeScreenshot();
     }
   }
+  if (sh.windowChangedAt) sh.saveWindowState();
   int code = sh.exitCode;
   setAudio(nullptr);
   gameAudio.reset();  // closes the audio device before SDL goes

@@ -74,6 +74,87 @@ TEST_F(Window, FirstFramesAtTheStartSize) {
   EXPECT_EQ(shot.h(), 720);
 }
 
+// The size, position and fullscreen state a player gives the window come
+// back at the next start, from the same store.
+class WindowKept : public Window {
+ protected:
+  // One run; `actions` as for play(), then it is asked to end.
+  Outcome run(const std::string& actions, const std::string& options = "") {
+    std::string command = xvfb::program() + " --lvl=1 --nointro --data-dir=" + (dir / "data").string() +
+                          " --screenshot=" + (dir / "shot.png").string() + " " + options;
+    return xvfb::inWindow(command, actions + "\nsleep 1\nkill -TERM $pid 2>/dev/null", dir);
+  }
+  std::string storedValue(const std::string& key) {
+    Outcome r = xvfb::runScript("sqlite3 " + (dir / "data" / "store.sqlite3").string() +
+                                    " \"SELECT value FROM kv WHERE key='" + key + "'\"\n",
+                                dir);
+    std::string v = r.output;
+    while (!v.empty() && v.back() == '\n') v.pop_back();
+    return v;
+  }
+  std::pair<int, int> shotSize() {
+    Png shot(dir / "shot.png");
+    if (!shot.ok()) return {0, 0};
+    return {shot.w(), shot.h()};
+  }
+  // Writes a stored value as another program would.
+  void storeValue(const std::string& key, const std::string& value) {
+    std::string sql = "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT); INSERT OR REPLACE INTO kv VALUES('" +
+                      key + "','" + value + "');";
+    ASSERT_EQ(std::system(("sqlite3 " + (dir / "data" / "store.sqlite3").string() + " \"" + sql + "\"").c_str()), 0);
+  }
+};
+
+TEST_F(WindowKept, ResizedAndMovedWindowOpensTheSameWayNextTime) {
+  Outcome first = run("xdotool windowsize --sync $wid 900 600\nxdotool windowmove --sync $wid 200 150");
+  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_EQ(shotSize(), std::make_pair(900, 600)) << first.output;
+  Outcome again = run("xdotool getwindowgeometry $wid");
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(shotSize(), std::make_pair(900, 600)) << again.output;
+  EXPECT_NE(again.output.find("Position: 200,150"), std::string::npos) << again.output;
+  // --windowed opens at the start size, and leaves the stored one alone.
+  Outcome windowed = run("", "--windowed");
+  ASSERT_EQ(windowed.status, 0) << windowed.output;
+  EXPECT_EQ(shotSize(), std::make_pair(1280, 720));
+  Outcome third = run("");
+  ASSERT_EQ(third.status, 0) << third.output;
+  EXPECT_EQ(shotSize(), std::make_pair(900, 600));
+}
+
+TEST_F(WindowKept, FullscreenIsKeptWithTheWindowedGeometryBeneath) {
+  Outcome first = run("xdotool windowsize --sync $wid 1000 640\nsleep 1\nxdotool key F11");
+  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_EQ(shotSize(), std::make_pair(1600, 1000));
+  Outcome again = run("");
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(shotSize(), std::make_pair(1600, 1000));
+  // The size to come back to is still the one the player gave the window.
+  EXPECT_NE(storedValue("vitrello_window").find(",1000,640"), std::string::npos) << storedValue("vitrello_window");
+  EXPECT_EQ(storedValue("vitrello_fullscreen"), "1");
+}
+
+TEST_F(WindowKept, StoredValuesAreFittedOrNamed) {
+  struct Case {
+    const char* geometry;
+    std::pair<int, int> size;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"0,0,5000,4000", {1600, 1000}, ""},          // larger than the screen
+      {"4000,3000,800,500", {800, 500}, ""},        // off every screen: centred
+      {"wide", {1280, 720}, "window: stored geometry 'wide'"},
+  };
+  for (const Case& c : cases) {
+    storeValue("vitrello_window", c.geometry);
+    storeValue("vitrello_fullscreen", "0");
+    Outcome r = run("");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(shotSize(), c.size) << c.geometry;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+}
+
 TEST(WindowStart, NoDisplayEndsAtOnceWithTheMessage) {
   fs::path dir = fs::temp_directory_path() / ("vitrello-nodisplay-" + std::to_string(::getpid()));
   fs::create_directories(dir);
