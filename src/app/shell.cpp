@@ -398,8 +398,50 @@ ShellOptions parseShellOptions(const std::vector<std::string>& args, std::vector
   return o;
 }
 
+static const char* helpText() {
+  return "usage: vitrello [OPTION]...\n"
+         "A puzzle-platformer: guide the Subject through test chambers by telekinesis and portals.\n"
+         "\n"
+         "  --lang=it|en|es          language (default: the system's preferred one, else English)\n"
+         "  --lvl=N                  start chamber N of the main campaign directly\n"
+         "  --nointro                skip the intro and the archive refresh\n"
+         "  --lab                    play the five lab chambers instead of the main campaign\n"
+         "  --locallevels            use the built-in chamber lists, ignore the cached archive copy\n"
+         "  --portals                portal campaign (with --lvl)\n"
+         "  --portalfun              portal mode in the title sandbox\n"
+         "  --deathframe=N           freeze the death animation at frame N\n"
+         "  --killdemo=CAUSE         kill the Subject after 1.5 s\n"
+         "  --editor=VIEW            open the chamber editor on a demonstration (nothing is saved)\n"
+         "  --data-dir=DIR           where the store lives (default $XDG_DATA_HOME/vitrello)\n"
+         "  --levelsurl=URL, --portalsurl=URL\n"
+         "                           other addresses for the two archive documents (same host only)\n"
+         "  --archive-host=HOST[:PORT]  the chamber archive's host\n"
+         "  --archive-ca=FILE        a CA bundle to trust for the archive\n"
+         "  --touch                  a finger is the primary pointer\n"
+         "  --windowed               open at 1280 x 720, ignoring the window's stored size and state\n"
+         "  --host-channel=stdio     an embedding host sends test runs on standard input\n"
+         "  --origin=TEXT            the host channel's own origin (default vitrello://app)\n"
+         "  --screenshot=FILE        write a drawn frame as PNG (the last one, or --screenshot-frame=N)\n"
+         "  --quit-after-frames=N    end after N drawn frames\n"
+         "  --help                   show this help and exit\n"
+         "  --version                show the version and exit\n"
+         "\n"
+         "Keys: arrows or A/D walk, Space/Up/W jump, R restart, Escape pause, M sound,\n"
+         "F11 fullscreen, F12 screenshot; the mouse (or a gamepad's right stick) lifts bodies.\n";
+}
+
 int runShell(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::fputs(helpText(), stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("vitrello %s\n", VITRELLO_VERSION);
+      return 0;
+    }
+  }
   std::vector<std::string> rest, unknown;
   std::string error;
   Shell sh;
