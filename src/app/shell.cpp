@@ -23,9 +23,11 @@
 #include "app/game.h"
 #include "app/host_channel.h"
 #include "app/shell_editor.h"
+#include "app/shell_screenshot.h"
 #include "app/window_state.h"
 #include "audio/game_audio.h"
 #include "chambers/archive.h"
+#include "core/i18n.h"
 #include "core/log.h"
 #include "core/store.h"
 #include "core/util.h"
@@ -35,6 +37,7 @@
 #include "render/icon.h"
 #include "render/view.h"
 #include "sim/sim.h"
+#include "ui/toolkit.h"
 
 namespace vt {
 
@@ -137,6 +140,11 @@ struct Shell {
   std::optional<double> windowChangedAt;
   std::optional<WindowRect> savedRect;
   std::optional<bool> savedFull;
+  // F12: the next drawn frame is written before anything of the shell's
+  // own is drawn over it, then a toast says where it went.
+  bool shotDue = false;
+  std::string toast;
+  double toastUntil = 0;  // ms
   bool quit = false;
   int exitCode = 0;
 
@@ -259,6 +267,11 @@ struct Shell {
         }
         break;
       case SDL_KEYDOWN: {
+        // F12 is the shell's own, like F11: the game never sees it.
+        if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
+          if (!e.key.repeat) shotDue = true;
+          break;
+        }
         auto k = keyFromScancode(e.key.keysym.scancode);
         if (!k) break;
         if (*k == Key::F11) {
@@ -318,6 +331,42 @@ struct Shell {
     }
   }
 
+  void takeScreenshot() {
+    shotDue = false;
+    SavedShot r = saveScreenshot(canvas.surface, picturesDir());
+    if (r.ok) {
+      toast = format("Schermata salvata in %1", {shortPath(r.path)});
+    } else {
+      logLine("screenshot: " + r.path + ": " + r.error);
+      toast = format("Schermata non salvata: %1", {r.error});
+    }
+    toastUntil = nowMs() + kToastMs;
+  }
+
+  static constexpr double kToastMs = 2600;
+
+  // A plate at the bottom of the window; it fades out in its last 0.4 s.
+  void drawToast(const gfx::SurfaceMetrics& m) {
+    double left = toastUntil - nowMs();
+    if (toast.empty() || left <= 0) return;
+    cairo_t* cr = canvas.cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_scale(cr, m.ratio, m.ratio);
+    double a = std::clamp(left / 400.0, 0.0, 1.0);
+    double size = 14;
+    std::string text = ui::ellipsize(toast, size, m.w - 80);
+    double w = ui::measureUiText(text, size) + 36, h = 40;
+    double x = (m.w - w) / 2, y = m.h - h - 28;
+    cairo_push_group(cr);
+    ui::fillRound(cr, x, y, w, h, 9, ui::black(0.86));
+    ui::strokeRound(cr, x, y, w, h, 9, 2, ui::white());
+    ui::drawUiText(cr, text, m.w / 2, y + h / 2, size, ui::white(), ui::Align::Center);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, a);
+    cairo_restore(cr);
+  }
+
   // One drawn frame: draw, upload, present; returns the drawing time in ms.
   double drawOne() {
     const gfx::SurfaceMetrics& m = gfx::surface();
@@ -329,6 +378,8 @@ struct Shell {
     gfx::drawFrame(canvas.cr, *g, m, nowMs() / 1000.0, &gfx::stillCache(), gfx::frameState());
     double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     ++drawnFrames;
+    if (shotDue) takeScreenshot();
+    drawToast(m);
     if (!opts.screenshot.empty() && drawnFrames == opts.screenshotFrame) writeScreenshot();
     canvas.upload();
     SDL_RenderClear(ren);
@@ -453,6 +504,10 @@ int runShell(int argc, char** argv) {
   Params params = parseParams(rest, &unknown);
   for (const std::string& u : unknown) logLine("unknown option ignored: " + u);
 
+  // The desktop entry and the window are matched by this class (and by the
+  // application id under Wayland); one set by the user is kept.
+  setenv("SDL_VIDEO_X11_WMCLASS", "org.vitrello.Vitrello", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.vitrello.Vitrello", 0);
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
   // A renderer chosen by the user (SDL_RENDER_DRIVER) is kept.
   if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !haveRenderNode()) {
@@ -595,6 +650,7 @@ int runShell(int argc, char** argv) {
     const gfx::SurfaceMetrics& m = gfx::surface();
     if (sh.canvas.ensure(sh.ren, m.backingW, m.backingH)) {
       gfx::drawFrame(sh.canvas.cr, g, m, sh.nowMs() / 1000.0, &gfx::stillCache(), gfx::frameState());
+      sh.drawToast(m);
       sh.writeScreenshot();
     }
   }

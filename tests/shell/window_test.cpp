@@ -155,6 +155,67 @@ TEST_F(WindowKept, StoredValuesAreFittedOrNamed) {
   }
 }
 
+// F12 writes the picture on screen into the pictures folder and a toast at
+// the bottom of the window says where it went.
+TEST_F(Window, F12SavesThePictureInThePicturesFolder) {
+  struct Case {
+    const char* what;
+    const char* userDirs;  // the desktop's list of user folders, or none
+    bool makePictures;
+    const char* home;      // HOME, under the test's folder
+    const char* landsIn;   // where the picture must be, "" for nowhere
+  };
+  const Case cases[] = {
+      {"the pictures folder the desktop names", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", true, "home", "home/Bilder"},
+      {"no pictures folder named: home", nullptr, false, "home", "home"},
+      {"the named folder is missing: home", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", false, "home", "home"},
+      {"nowhere to write: said, nothing written", nullptr, false, "gone", ""},
+  };
+  for (const Case& c : cases) {
+    fs::path home = dir / c.home;
+    fs::remove_all(dir / "home");
+    if (std::string(c.home) == "home") fs::create_directories(home / ".config");
+    if (c.userDirs) std::ofstream(home / ".config" / "user-dirs.dirs") << c.userDirs;
+    if (c.makePictures) fs::create_directories(home / "Bilder");
+    fs::remove(dir / "shot.png");
+    std::string command = "env -u XDG_CONFIG_HOME HOME=" + home.string() + " " + xvfb::program() +
+                          " --lvl=1 --nointro --data-dir=" + (dir / "data").string() +
+                          " --screenshot=" + (dir / "shot.png").string();
+    Outcome r = xvfb::inWindow(command, "sleep 0.5\nxdotool key F12\nsleep 1\nkill -TERM $pid 2>/dev/null", dir);
+    ASSERT_EQ(r.status, 0) << c.what << "\n" << r.output;
+    std::vector<fs::path> pictures;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dir / "home", ec))
+      if (e.path().extension() == ".png") pictures.push_back(e.path());
+    if (*c.landsIn) {
+      ASSERT_EQ(pictures.size(), 1u) << c.what;
+      EXPECT_EQ(pictures[0].parent_path(), dir / c.landsIn) << c.what;
+      EXPECT_EQ(pictures[0].filename().string().rfind("Vitrello ", 0), 0u) << pictures[0];
+      Png picture(pictures[0]);
+      ASSERT_TRUE(picture.ok()) << c.what;
+      EXPECT_EQ(picture.w(), 1280);
+      EXPECT_EQ(picture.h(), 720);
+      // The chamber itself, with no toast over it: its floor at the bottom.
+      EXPECT_TRUE(xvfb::lightGrey(picture.px(640, 716))) << std::hex << picture.px(640, 716);
+    } else {
+      EXPECT_TRUE(pictures.empty()) << c.what;
+      EXPECT_NE(r.output.find("screenshot: " + home.string()), std::string::npos) << r.output;
+    }
+    // The toast: a black plate with a white outline and white text, low in
+    // the middle of the window.
+    Png shot(dir / "shot.png");
+    ASSERT_TRUE(shot.ok()) << c.what;
+    int white = 0, black = 0;
+    for (int y = 720 - 68; y < 720 - 28; ++y)
+      for (int x = 440; x < 840; ++x) {
+        white += shot.px(x, y) == 0xffffff;
+        black += shot.px(x, y) < 0x101010;
+      }
+    EXPECT_GT(white, 200) << c.what;
+    EXPECT_GT(black, 2000) << c.what;
+  }
+}
+
 TEST(WindowStart, NoDisplayEndsAtOnceWithTheMessage) {
   fs::path dir = fs::temp_directory_path() / ("vitrello-nodisplay-" + std::to_string(::getpid()));
   fs::create_directories(dir);
