@@ -37,6 +37,7 @@
 #include "render/icon.h"
 #include "render/view.h"
 #include "sim/sim.h"
+#include "ui/focus.h"
 #include "ui/toolkit.h"
 
 namespace vt {
@@ -226,6 +227,26 @@ struct Shell {
     savedFull = p.fullscreen;
   }
 
+  // A key for the game: the drawn menus' focus ring takes arrows, Enter and
+  // Escape first; what it leaves goes to the game's key handler.
+  void gameKey(Key k, bool repeat) {
+    std::optional<ui::Nav> nav;
+    switch (k) {
+      case Key::Up: nav = ui::Nav::Up; break;
+      case Key::Down: nav = ui::Nav::Down; break;
+      case Key::Left: nav = ui::Nav::Left; break;
+      case Key::Right: nav = ui::Nav::Right; break;
+      case Key::Enter: if (!repeat) nav = ui::Nav::Activate; break;
+      case Key::Escape: if (!repeat) nav = ui::Nav::Back; break;
+      default: break;
+    }
+    if (nav && ui::navigate(*g, *nav)) {
+      audio().resume();
+      return;
+    }
+    keyDown(*g, k, repeat);
+  }
+
   void cancelFingers() {
     for (const auto& [finger, id] : fingers) pointerCancel(*g, id);
     fingers.clear();
@@ -278,7 +299,7 @@ struct Shell {
           if (!e.key.repeat) toggleFullscreen();
           break;
         }
-        keyDown(game, *k, e.key.repeat != 0);
+        gameKey(*k, e.key.repeat != 0);
         break;
       }
       case SDL_KEYUP: {
@@ -297,6 +318,7 @@ struct Shell {
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        ui::hideFocus();
         pointerMove(game, 1, e.motion.x, e.motion.y, PointerKind::Mouse);
         break;
       case SDL_FINGERDOWN: {
@@ -478,7 +500,7 @@ static const char* helpText() {
          "  --version                show the version and exit\n"
          "\n"
          "Keys: arrows or A/D walk, Space/Up/W jump, R restart, Escape pause, M sound,\n"
-         "F11 fullscreen, F12 screenshot; the mouse (or a gamepad's right stick) lifts bodies.\n";
+         "F11 fullscreen, F12 screenshot; the mouse lifts bodies. In menus: arrows, Enter, Escape.\n";
 }
 
 int runShell(int argc, char** argv) {
