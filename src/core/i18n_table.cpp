@@ -847,6 +847,12 @@ const std::vector<TranslationEntry>& translationTable() {
       {"MENO MOVIMENTO",
        "REDUCED MOTION",
        "MENOS MOVIMIENTO"},
+      {"Schermata salvata in %1",
+       "Screenshot saved to %1",
+       "Captura guardada en %1"},
+      {"Schermata non salvata: %1",
+       "Screenshot not saved: %1",
+       "Captura no guardada: %1"},
   };
   return table;
 }

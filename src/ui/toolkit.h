@@ -45,6 +45,12 @@ struct Ui {
   bool coarse = false;
   Point pointer{-1, -1};  // fine pointer; x < 0 until it moved over the window
   double W = 1280, H = 720;
+  // The focus ring (ui/focus.h): its place in the reading order of the
+  // targets, and the rectangle it stood on in the last frame drawn.
+  bool focusShown = false;
+  int focusIndex = 0;
+  int focusScreen = -1;  // the screen it belongs to; another one drops it
+  HitTarget focusRect;
 };
 Ui& ui();
 
