@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chambers/campaigns.h"
+#include "chambers/validate.h"
 #include "core/store.h"
 #include "sim/probe.h"
 
@@ -63,10 +64,27 @@ ReplayOutcome replayBuiltIn(const std::string& campaign, int number, int maxTick
   return replaySolution(g, *text, maxTicks);
 }
 
-std::string solutionFault(const std::string& campaign, int number) {
+SolutionCheck checkSolution(const std::string& campaign, int number) {
+  SolutionCheck c;
   ReplayOutcome r = replayBuiltIn(campaign, number);
-  return r.won ? std::string() : r.message;
+  if (!r.won) {
+    c.fault = r.message;
+    return c;
+  }
+  c.tick = r.tick;
+  const BuiltInCatalog& all = builtInCatalog();
+  const auto& cat = campaign == "portals" ? all.portals : campaign == "lab" ? all.lab : all.main;
+  int par = number >= 1 && number <= static_cast<int>(cat.size()) ? cat[static_cast<std::size_t>(number - 1)].par : 0;
+  if (par <= 0) return c;
+  if (r.tick > par)
+    c.fault = "solution wins at tick " + std::to_string(r.tick) + ", after its par of " + std::to_string(par);
+  else if (2 * par > 3 * r.tick)
+    c.warning = "par " + std::to_string(par) + " is more than half again the solution's " + std::to_string(r.tick) +
+                " ticks: a first play may beat it";
+  return c;
 }
+
+std::string solutionFault(const std::string& campaign, int number) { return checkSolution(campaign, number).fault; }
 
 std::string cheapRouteFault(const std::string& campaign, int number) {
   const std::vector<Json>& list = campaign == "lab" ? builtInLab() : campaign == "portals" ? builtInPortals() : builtInMain();

@@ -12,7 +12,7 @@ namespace vt {
 void installEditor(Game& g);
 // While the scene is "editor": hands the event to the layer and tells
 // whether the shell should leave it there (the game's own handlers then
-// never see it). F3 and F11 always go on to the shell.
+// never see it). F3, F11 and F12 always go on to the shell.
 bool editorTakes(Game& g, const SDL_Event& e, double surfaceW, double surfaceH);
 
 }  // namespace vt

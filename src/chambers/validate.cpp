@@ -131,6 +131,8 @@ std::vector<std::string> listFaults(const std::vector<Json>& list, const std::st
                                     const std::function<std::string(int)>& solutionWins) {
   std::vector<std::string> out;
   const auto& cat = catalogOf(campaign);
+  // A campaign without a single chamber leaves its title entries nothing to start.
+  if (list.empty() && !cat.empty()) out.push_back(campaign + ": the list is empty, the catalogue has " + std::to_string(cat.size()) + " chambers");
   if (list.size() > cat.size()) out.push_back(campaign + ": " + std::to_string(list.size()) + " chambers, at most " + std::to_string(cat.size()));
   std::map<std::string, int> firstSeen;
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -198,4 +200,10 @@ std::vector<ElementStat> elementStats(const std::vector<Json>& list, const std::
   return out;
 }
 
+std::vector<std::string> listWarnings(const std::vector<Json>& list, const std::string& campaign) {
+  const auto& cat = catalogOf(campaign);
+  if (list.empty() || list.size() >= cat.size()) return {};
+  return {campaign + ": " + std::to_string(cat.size() - list.size()) + " of " + std::to_string(cat.size()) +
+          " chambers still to make"};
+}
 }  // namespace vt

@@ -26,12 +26,16 @@ const BuiltInCatalog& builtInCatalog();
 // ("main", "portals", "lab"). Empty when it is sound.
 std::vector<std::string> chamberFaults(const Json& stored, const std::string& campaign, int number);
 
-// Faults of a whole list: every chamber's faults, prefixed with its number,
-// and the first use of each element (for the chambers that exist so far).
-// `solutionWins` (when given) replays a chamber's solution and returns ""
-// when it wins, else why not.
+// Faults of a whole list: an empty list, every chamber's faults, prefixed
+// with its number, and the first use of each element (for the chambers that
+// exist so far). `solutionWins` (when given) replays a chamber's solution and
+// returns "" when it wins, else why not.
 std::vector<std::string> listFaults(const std::vector<Json>& list, const std::string& campaign,
                                     const std::function<std::string(int number)>& solutionWins = {});
+
+// Warnings about a list that is sound but unfinished: how many chambers it
+// still lacks against its catalogue.
+std::vector<std::string> listWarnings(const std::vector<Json>& list, const std::string& campaign);
 
 // How often each element occurs in a list so far, against the figures the
 // finished campaign aims at: the first chamber and the count of chambers

@@ -174,9 +174,9 @@ TEST_F(Translate, EnglishTextsKeepTheirExactCharacters) {
 
 TEST(TranslationTable, EveryEntryIsCompleteAndKeepsItsPlaceholders) {
   const auto& table = translationTable();
-  ASSERT_EQ(table.size(), 279u);
+  ASSERT_EQ(table.size(), 282u);
   EXPECT_STREQ(table.front().it, "Trascina il cubo con il mouse e lancialo contro il vetro.");
-  EXPECT_STREQ(table.back().it, "MENO MOVIMENTO");
+  EXPECT_STREQ(table.back().it, "Schermata non salvata: %1");
   const std::regex ph("%[0-9]");
   auto placeholders = [&](const std::string& s) {
     std::multiset<std::string> out;
