@@ -9,7 +9,7 @@
 #include <string>
 
 #include "app/game.h"
-#include "chambers/validate.h"
+#include "app/checks.h"
 #include "core/store.h"
 #include "render/view.h"
 #include "ui/screens.h"
@@ -53,7 +53,7 @@ class PortalWindow : public ::testing::Test {
     return gfx::worldToScreen(chamber, kScreen, wx, wy);
   }
   Point guideTile(std::size_t i) {
-    auto [c, r] = chamber.world->L.guide.at(i);
+    auto [c, r] = chamber.world->L->guide.at(i);
     return onScreen(40.0 * c + 20, 40.0 * r + 20, false);
   }
 
