@@ -2,11 +2,18 @@
 // come back as real controller events, which go through the same mapping
 // the window uses.
 #include <SDL.h>
+#include <cairo.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
 
 #include "app/game.h"
 #include "app/pad_sdl.h"
 #include "core/store.h"
+#include "render/frame.h"
+#include "render/paint.h"
+#include "render/view.h"
 #include "ui/pad.h"
 
 namespace vt {
@@ -183,6 +190,55 @@ TEST_F(Pad, RightStickMovesTheCursorAndTriggerHoldsWhatIsUnderIt) {
   e.type = SDL_CONTROLLERDEVICEREMOVED;
   input.handle(g, *padEventFromSdl(e));
   EXPECT_FALSE(g.play.grab);
+}
+
+// The reticle is drawn where the cursor is, in the power colour.
+TEST_F(Pad, ReticleIsDrawnAtTheCursorInThePowerColour) {
+  play();
+  ticks(30);
+  gfx::SurfaceMetrics m = gfx::makeMetrics(1280, 720, 1);
+  g.worldToScreen = [&](double wx, double wy) { return gfx::worldToScreen(g, m, wx, wy); };
+  g.screenToWorld = [&](double sx, double sy) { return gfx::screenToWorld(g, m, sx, sy); };
+  axis(SDL_CONTROLLER_AXIS_RIGHTY, -1);
+  ticks(6);
+  axis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
+  ASSERT_TRUE(g.play.padCursor);
+  Point c = gfx::worldToScreen(g, m, g.play.padCursor->x, g.play.padCursor->y);
+  auto shot = [&](bool withCursor) {
+    std::optional<Point> keep = g.play.padCursor;
+    if (!withCursor) g.play.padCursor.reset();
+    cairo_surface_t* s = gfx::drawSettledFrame(g, m);
+    cairo_surface_flush(s);
+    g.play.padCursor = keep;
+    return s;
+  };
+  cairo_surface_t* with = shot(true);
+  cairo_surface_t* without = shot(false);
+  if (const char* out = std::getenv("VITRELLO_TEST_SHOTS"))
+    cairo_surface_write_to_png(with, (std::string(out) + "/pad_reticle.png").c_str());
+  auto px = [](cairo_surface_t* s, int x, int y) {
+    auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    std::uint32_t p = reinterpret_cast<std::uint32_t*>(row)[x];
+    return std::array<int, 3>{int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)};
+  };
+  gfx::Rgba power = gfx::powerColour(g);
+  std::array<int, 3> want{int(power.r * 255), int(power.g * 255), int(power.b * 255)};
+  // A point on each of the four ticks, 11 units out from the centre.
+  double scale = gfx::worldToScreen(g, m, 11, 0).x - gfx::worldToScreen(g, m, 0, 0).x;
+  int hits = 0;
+  for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+    int x = int(std::lround(c.x + dx * scale)), y = int(std::lround(c.y + dy * scale));
+    auto a = px(with, x, y), b = px(without, x, y);
+    int off = 0, changed = 0;
+    for (int i = 0; i < 3; ++i) {
+      off = std::max(off, std::abs(a[i] - want[i]));
+      changed = std::max(changed, std::abs(a[i] - b[i]));
+    }
+    if (off < 40 && changed > 20) ++hits;
+  }
+  EXPECT_EQ(hits, 4);
+  cairo_surface_destroy(with);
+  cairo_surface_destroy(without);
 }
 
 }  // namespace
