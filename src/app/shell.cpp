@@ -508,7 +508,10 @@ static const char* helpText() {
          "  --version                show the version and exit\n"
          "\n"
          "Keys: arrows or A/D walk, Space/Up/W jump, R restart, Escape pause, M sound,\n"
-         "F11 fullscreen, F12 screenshot; the mouse lifts bodies. In menus: arrows, Enter, Escape.\n";
+         "F11 fullscreen, F12 screenshot; the mouse lifts bodies. In menus: arrows, Enter, Escape.\n"
+         "Gamepad: left stick or d-pad walk, south jumps, right stick aims, right trigger or\n"
+         "shoulder lifts and throws (shoulders fire portals), Start pause, Back restart,\n"
+         "north legend; in menus d-pad, south, east.\n";
 }
 
 int runShell(int argc, char** argv) {
