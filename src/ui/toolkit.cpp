@@ -415,7 +415,9 @@ void wideButton(cairo_t* cr, double x, double y, double w, double h, const std::
 
 void menuRow(cairo_t* cr, double x, double y, double w, double h, int number, const std::string& label, bool primary,
              std::function<void()> action) {
-  double hv = hoverValue("m" + label, x, y, w, h);
+  // A row without an action is shown but offers nothing: it never lights up
+  // under the pointer, and a press on it is taken and does nothing.
+  double hv = action ? hoverValue("m" + label, x, y, w, h) : 0;
   if (primary) {
     fillRound(cr, x, y, w, h, 9, white());
   } else {

@@ -116,6 +116,7 @@ void sheetPanel(cairo_t* cr, double x, double y, double w, double h);
 void iconButton(cairo_t* cr, double x, double y, const std::string& icon, std::function<void()> action);
 void wideButton(cairo_t* cr, double x, double y, double w, double h, const std::string& label, bool primary,
                 std::function<void()> action, const std::string& icon = "");
+// An empty `action` draws the row as one that cannot be chosen now.
 void menuRow(cairo_t* cr, double x, double y, double w, double h, int number, const std::string& label, bool primary,
              std::function<void()> action);
 void switchRow(cairo_t* cr, double x, double y, double w, const std::string& label, bool on,
