@@ -238,6 +238,7 @@ void drawMapPreview(cairo_t* cr, const CustomChamber& d, const Rect& panel) {
 std::string Editor::screenKey() const { return std::string(screenName(st.screen)) + ":" + st.openID.value_or(""); }
 
 void Editor::draw(cairo_t* cr, double W, double H, double now, bool coarse) {
+  poll();
   now_ = now;
   W_ = W;
   H_ = H;
