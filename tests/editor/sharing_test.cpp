@@ -193,6 +193,19 @@ TEST_F(Sharing, ACodeTooLongForOneSymbolIsOfferedAsTextOnly) {
   EXPECT_EQ(ed().st.modal->copyLabel, "COPY FAILED");
 }
 
+TEST_F(Sharing, TheTransmissionSheetOfAStructureThatIsGoneIsNotShown) {
+  std::string id = addStructure({blank(20, 20, "Uno")}, "Casa");
+  ed().open();
+  settle();
+  ed().share("no-such-structure", std::nullopt);
+  frame();
+  EXPECT_FALSE(ed().st.modal);
+  ed().share(id, std::nullopt);
+  shelf().deleteStructure(id);
+  frame();
+  EXPECT_FALSE(ed().st.modal);
+}
+
 TEST_F(Sharing, AnImageThatCannotBeSavedSaysSoAndLeavesNothing) {
   std::string id = addStructure({blank(20, 20, "Uno")}, "Casa");
   std::ofstream(dir / "a-file") << "x";
