@@ -64,12 +64,10 @@ class Sharing : public EditorLayer {
   std::string message() { return ed().st.modal ? ed().st.modal->message : "(no sheet)"; }
   // Frames until the desktop chooser has come back (it runs beside them).
   void waitForChooser() {
-    for (int i = 0; i < 300; ++i) {
-      frame();
-      if (!ed().st.modal || ed().st.modal->kind != ModalKind::Receiver || ed().st.modal->chooser ||
-          !message().empty())
-        return;
+    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (ed().choosing() && std::chrono::steady_clock::now() < until) {
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      frame();
     }
   }
   // A level code's picture as a PNG file.
@@ -331,10 +329,9 @@ TEST_F(Sharing, CancellingTheDesktopChooserChangesNothing) {
   ed().chooserProgram = chooser.string();
   openReceiver();
   ASSERT_TRUE(click("recv:image"));
-  for (int i = 0; i < 100; ++i) {
-    frame();
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+  EXPECT_TRUE(ed().choosing());
+  waitForChooser();
+  EXPECT_FALSE(ed().choosing());
   ASSERT_TRUE(ed().st.modal);
   EXPECT_EQ(ed().st.modal->kind, ModalKind::Receiver);
   EXPECT_FALSE(ed().st.modal->chooser);

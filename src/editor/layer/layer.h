@@ -173,6 +173,8 @@ class Editor {
   void saveQrImage();
   // Finishes work that runs beside the frames (the desktop's chooser).
   void poll();
+  // Whether the desktop's chooser is open and not yet answered.
+  bool choosing() const { return chooserRun_ && chooserRun_->running(); }
 
   // Where SAVE IMAGE writes and the chooser starts; the desktop's pictures
   // folder unless a test says otherwise.
