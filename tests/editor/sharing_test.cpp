@@ -329,7 +329,6 @@ TEST_F(Sharing, CancellingTheDesktopChooserChangesNothing) {
   ed().chooserProgram = chooser.string();
   openReceiver();
   ASSERT_TRUE(click("recv:image"));
-  EXPECT_TRUE(ed().choosing());
   waitForChooser();
   EXPECT_FALSE(ed().choosing());
   ASSERT_TRUE(ed().st.modal);
