@@ -30,8 +30,12 @@ for t in $targets; do
     ${dict:+-dict=$dict} -artifact_prefix="$build/$t-" -print_final_stats=1 \
     "$build/corpus/$t" "fuzz/corpus/$t" 2>"$build/fuzz_$t.log"
   st=$?
-  grep -E '^(#[0-9]+ +DONE|stat::number_of_executed_units|stat::peak_rss_mb|INFO: Seed)' "$build/fuzz_$t.log" | tail -4
+  grep -E '^(Done|stat::number_of_executed_units|stat::slowest_unit_time_sec|stat::peak_rss_mb|INFO: Seed)' "$build/fuzz_$t.log" | tail -5
   grep -E '^#[0-9]+' "$build/fuzz_$t.log" | tail -1
+  # A round measured at 10 s or more that ended before the timeout's check
+  # (it looks every 6 s; a wall-clock jump also shows here) is no finding
+  # to libFuzzer, only a slow-unit file: name it so it gets looked at.
+  grep -E '^Slowest unit' "$build/fuzz_$t.log" | tail -1
   if [ $st -ne 0 ]; then
     echo "fuzz_$t found something (exit $st): see $build/fuzz_$t.log and $build/$t-*"
     grep -E 'ERROR|property broken|SUMMARY' "$build/fuzz_$t.log" | head -5

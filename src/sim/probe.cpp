@@ -129,7 +129,10 @@ SearchOutcome search(const ProbeSim& start, const ProbeOptions& o, int& budget, 
   };
   std::priority_queue<Open> open;
   std::unordered_set<std::uint64_t> seen;
-  const auto [ex, ey] = start.exitCentre();
+  // Plain copies, not a structured binding: the sanitizer build's compiler
+  // does not let a lambda capture one.
+  const std::pair<double, double> exitAt = start.exitCentre();
+  const double ex = exitAt.first, ey = exitAt.second;
   auto priority = [&](const ProbeSim& s, int depth) {
     const ProbeSim::Subject p = s.subject();
     return 0.1 * std::hypot(p.x + 12 - ex, p.y + 20 - ey) + 30.0 * depth;
