@@ -12,10 +12,13 @@
 
 namespace vt {
 
+// Every control taken out: doors rest shut (inverted ones open), and the
+// hazards a plate or lever would switch off (fields, wall turrets, sweepers,
+// inhibitors) stay on.
 ChamberDef unwired(const ChamberDef& def) {
   ChamberDef d = def;
-  for (auto& [id, list] : d.doors) list.clear();
-  for (auto& [id, list] : d.fields) list.clear();
+  for (auto* lists : {&d.doors, &d.fields, &d.turrets, &d.sweepers, &d.inhibitors})
+    for (auto& [id, list] : *lists) list.clear();
   return d;
 }
 
