@@ -4,7 +4,9 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: run test deps configure build bench fuzz soak clean music
+PREFIX  ?= /usr/local
+
+.PHONY: run test deps configure build install bench fuzz soak clean music
 
 deps:
 	@bash scripts/install-deps.sh
@@ -20,6 +22,11 @@ run: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# The program, its desktop entry, metainfo, icons and manual page under
+# $(PREFIX) (DESTDIR is honoured for packaging).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
 
 bench: build
 	@for b in $(BUILD)/bench_*; do [ -x "$$b" ] && "$$b"; done

@@ -6,8 +6,8 @@
 set -euo pipefail
 PKGS=(build-essential cmake pkg-config libsdl2-dev libcairo2-dev libsqlite3-dev sqlite3
   libcurl4-openssl-dev zlib1g-dev nlohmann-json3-dev libqrencode-dev libzxing-dev libstb-dev
-  libmpg123-dev libmp3lame-dev libimgui-dev libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool fonts-liberation2 python3 openssl)
+  libmpg123-dev libmp3lame-dev xdg-user-dirs libimgui-dev libgtest-dev libgmock-dev libbenchmark-dev
+  xvfb xauth xdotool fonts-liberation2 python3 openssl desktop-file-utils appstream man-db)
 if [ "${1:-}" = "--fuzz" ]; then PKGS=(clang libclang-rt-dev); fi
 missing=()
 for p in "${PKGS[@]}"; do

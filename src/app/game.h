@@ -122,6 +122,7 @@ Game& game();
 void loadLevel(Game& g, int i);
 void loadSandbox(Game& g);
 void ensureSandbox(Game& g);
+// These three leave the title as it is while their campaign has no chambers.
 void startGame(Game& g, bool reset);
 void startPortals(Game& g);
 void openPortalSet(Game& g);
@@ -163,6 +164,7 @@ struct StartOptions {
   std::string dataDir;          // empty: the default location
   bool coarse = false;
   std::vector<std::string> systemLanguages;  // empty: read from the environment
+  const BuiltIns* lists = nullptr;           // the built-in lists; none: the embedded ones
   // Makes and installs the game's audio (setAudio) once the store is open
   // and before any chamber loads; empty: the game stays silent.
   std::function<void()> openAudio;

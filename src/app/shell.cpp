@@ -23,8 +23,11 @@
 #include "app/game.h"
 #include "app/host_channel.h"
 #include "app/shell_editor.h"
+#include "app/shell_screenshot.h"
+#include "app/window_state.h"
 #include "audio/game_audio.h"
 #include "chambers/archive.h"
+#include "core/i18n.h"
 #include "core/log.h"
 #include "core/store.h"
 #include "core/util.h"
@@ -34,13 +37,15 @@
 #include "render/icon.h"
 #include "render/view.h"
 #include "sim/sim.h"
+#include "ui/focus.h"
+#include "ui/toolkit.h"
 
 namespace vt {
 
 namespace {
 
 const char* kStartFailed = "avvio di Vitrello fallito";
-constexpr int kMinW = 640, kMinH = 400;
+constexpr int kMinW = kWindowMinW, kMinH = kWindowMinH;
 
 std::optional<Key> keyFromScancode(SDL_Scancode sc) {
   switch (sc) {
@@ -131,6 +136,16 @@ struct Shell {
   std::map<SDL_FingerID, int> fingers;  // finger -> pointer id
   int nextFingerId = 2;                 // 1 is the mouse
   long long drawnFrames = 0;
+  // The window's size, position and fullscreen state go to the store a
+  // moment after they stop changing (a drag sends dozens of moves).
+  std::optional<double> windowChangedAt;
+  std::optional<WindowRect> savedRect;
+  std::optional<bool> savedFull;
+  // F12: the next drawn frame is written before anything of the shell's
+  // own is drawn over it, then a toast says where it went.
+  bool shotDue = false;
+  std::string toast;
+  double toastUntil = 0;  // ms
   bool quit = false;
   int exitCode = 0;
 
@@ -161,7 +176,75 @@ struct Shell {
     bool isFull = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
     if (SDL_SetWindowFullscreen(win, isFull ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
       logLine(std::string("fullscreen: ") + SDL_GetError());
+    else noteWindowChange();
     fullscreenBusy = false;
+  }
+
+  void noteWindowChange() { windowChangedAt = nowMs(); }
+
+  // Writes what changed. The geometry is the windowed one: while the window
+  // is fullscreen, maximized or minimized only the flag is written, so
+  // leaving fullscreen and the next start both come back to the window the
+  // player sized.
+  void saveWindowState() {
+    windowChangedAt.reset();
+    Uint32 flags = SDL_GetWindowFlags(win);
+    bool full = (flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+    std::optional<WindowRect> rect;
+    if (!full && !(flags & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_MINIMIZED))) {
+      WindowRect r;
+      SDL_GetWindowPosition(win, &r.x, &r.y);
+      SDL_GetWindowSize(win, &r.w, &r.h);
+      if (!savedRect || r != *savedRect) rect = r;
+    }
+    if (!rect && savedFull == full) return;
+    saveWindow(rect, full);
+    if (rect) savedRect = rect;
+    savedFull = full;
+  }
+
+  // Opens the window where the store says it was, cut to the displays
+  // present; --windowed opens it at its start size instead.
+  void placeAtStart() {
+    StoredWindow stored = opts.windowed ? StoredWindow{} : loadWindow();
+    std::vector<WindowRect> displays;
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+      SDL_Rect b;
+      if (SDL_GetDisplayUsableBounds(i, &b) == 0 && b.w > 0 && b.h > 0) displays.push_back({b.x, b.y, b.w, b.h});
+    }
+    WindowPlacement p = placeWindow(stored, displays);
+    SDL_SetWindowSize(win, p.rect.w, p.rect.h);
+    if (p.centred) SDL_SetWindowPosition(win, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    else SDL_SetWindowPosition(win, p.rect.x, p.rect.y);
+    SDL_ShowWindow(win);
+    // The window must be on screen, its size settled, before it can fill it.
+    SDL_PumpEvents();
+    if (p.fullscreen && SDL_SetWindowFullscreen(win, SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+      logLine(std::string("fullscreen: ") + SDL_GetError());
+    // Only a change the player makes is written: opening the window (also
+    // with --windowed) leaves the store as it was.
+    savedRect = p.rect;
+    savedFull = p.fullscreen;
+  }
+
+  // A key for the game: the drawn menus' focus ring takes arrows, Enter and
+  // Escape first; what it leaves goes to the game's key handler.
+  void gameKey(Key k, bool repeat) {
+    std::optional<ui::Nav> nav;
+    switch (k) {
+      case Key::Up: nav = ui::Nav::Up; break;
+      case Key::Down: nav = ui::Nav::Down; break;
+      case Key::Left: nav = ui::Nav::Left; break;
+      case Key::Right: nav = ui::Nav::Right; break;
+      case Key::Enter: if (!repeat) nav = ui::Nav::Activate; break;
+      case Key::Escape: if (!repeat) nav = ui::Nav::Back; break;
+      default: break;
+    }
+    if (nav && ui::navigate(*g, *nav)) {
+      audio().resume();
+      return;
+    }
+    keyDown(*g, k, repeat);
   }
 
   void cancelFingers() {
@@ -180,12 +263,22 @@ struct Shell {
           case SDL_WINDOWEVENT_CLOSE: quit = true; break;
           case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESIZED:
-          case SDL_WINDOWEVENT_DISPLAY_CHANGED: updateMetrics(); break;  // a new display may have another pixel ratio
+          case SDL_WINDOWEVENT_DISPLAY_CHANGED:  // a new display may have another pixel ratio
+            updateMetrics();
+            noteWindowChange();
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+          case SDL_WINDOWEVENT_MAXIMIZED:
+            noteWindowChange();
+            break;
           // The music pauses while the window cannot be seen.
           case SDL_WINDOWEVENT_HIDDEN:
           case SDL_WINDOWEVENT_MINIMIZED: audio().windowHidden(true); break;
-          case SDL_WINDOWEVENT_SHOWN:
-          case SDL_WINDOWEVENT_RESTORED: audio().windowHidden(false); break;
+          case SDL_WINDOWEVENT_SHOWN: audio().windowHidden(false); break;
+          case SDL_WINDOWEVENT_RESTORED:
+            audio().windowHidden(false);
+            noteWindowChange();
+            break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             mouseButtons = 0;
             cancelFingers();
@@ -195,13 +288,18 @@ struct Shell {
         }
         break;
       case SDL_KEYDOWN: {
+        // F12 is the shell's own, like F11: the game never sees it.
+        if (e.key.keysym.scancode == SDL_SCANCODE_F12) {
+          if (!e.key.repeat) shotDue = true;
+          break;
+        }
         auto k = keyFromScancode(e.key.keysym.scancode);
         if (!k) break;
         if (*k == Key::F11) {
           if (!e.key.repeat) toggleFullscreen();
           break;
         }
-        keyDown(game, *k, e.key.repeat != 0);
+        gameKey(*k, e.key.repeat != 0);
         break;
       }
       case SDL_KEYUP: {
@@ -220,6 +318,7 @@ struct Shell {
         break;
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        ui::hideFocus();
         pointerMove(game, 1, e.motion.x, e.motion.y, PointerKind::Mouse);
         break;
       case SDL_FINGERDOWN: {
@@ -254,6 +353,42 @@ struct Shell {
     }
   }
 
+  void takeScreenshot() {
+    shotDue = false;
+    SavedShot r = saveScreenshot(canvas.surface, picturesDir());
+    if (r.ok) {
+      toast = format("Schermata salvata in %1", {shortPath(r.path)});
+    } else {
+      logLine("screenshot: " + r.path + ": " + r.error);
+      toast = format("Schermata non salvata: %1", {r.error});
+    }
+    toastUntil = nowMs() + kToastMs;
+  }
+
+  static constexpr double kToastMs = 2600;
+
+  // A plate at the bottom of the window; it fades out in its last 0.4 s.
+  void drawToast(const gfx::SurfaceMetrics& m) {
+    double left = toastUntil - nowMs();
+    if (toast.empty() || left <= 0) return;
+    cairo_t* cr = canvas.cr;
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_scale(cr, m.ratio, m.ratio);
+    double a = std::clamp(left / 400.0, 0.0, 1.0);
+    double size = 14;
+    std::string text = ui::ellipsize(toast, size, m.w - 80);
+    double w = ui::measureUiText(text, size) + 36, h = 40;
+    double x = (m.w - w) / 2, y = m.h - h - 28;
+    cairo_push_group(cr);
+    ui::fillRound(cr, x, y, w, h, 9, ui::black(0.86));
+    ui::strokeRound(cr, x, y, w, h, 9, 2, ui::white());
+    ui::drawUiText(cr, text, m.w / 2, y + h / 2, size, ui::white(), ui::Align::Center);
+    cairo_pop_group_to_source(cr);
+    cairo_paint_with_alpha(cr, a);
+    cairo_restore(cr);
+  }
+
   // One drawn frame: draw, upload, present; returns the drawing time in ms.
   double drawOne() {
     const gfx::SurfaceMetrics& m = gfx::surface();
@@ -265,6 +400,8 @@ struct Shell {
     gfx::drawFrame(canvas.cr, *g, m, nowMs() / 1000.0, &gfx::stillCache(), gfx::frameState());
     double took = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
     ++drawnFrames;
+    if (shotDue) takeScreenshot();
+    drawToast(m);
     if (!opts.screenshot.empty() && drawnFrames == opts.screenshotFrame) writeScreenshot();
     canvas.upload();
     SDL_RenderClear(ren);
@@ -317,6 +454,7 @@ ShellOptions parseShellOptions(const std::vector<std::string>& args, std::vector
     };
     if (auto v = value("data-dir")) o.dataDir = *v;
     else if (a == "--touch" || a == "--touch=1") o.touch = true;
+    else if (a == "--windowed" || a == "--windowed=1") o.windowed = true;
     else if (auto v = value("screenshot")) o.screenshot = *v;
     else if (auto v = value("screenshot-frame")) {
       o.screenshotFrame = readInt(*v);
@@ -333,8 +471,50 @@ ShellOptions parseShellOptions(const std::vector<std::string>& args, std::vector
   return o;
 }
 
+static const char* helpText() {
+  return "usage: vitrello [OPTION]...\n"
+         "A puzzle-platformer: guide the Subject through test chambers by telekinesis and portals.\n"
+         "\n"
+         "  --lang=it|en|es          language (default: the system's preferred one, else English)\n"
+         "  --lvl=N                  start chamber N of the main campaign directly\n"
+         "  --nointro                skip the intro and the archive refresh\n"
+         "  --lab                    play the five lab chambers instead of the main campaign\n"
+         "  --locallevels            use the built-in chamber lists, ignore the cached archive copy\n"
+         "  --portals                portal campaign (with --lvl)\n"
+         "  --portalfun              portal mode in the title sandbox\n"
+         "  --deathframe=N           freeze the death animation at frame N\n"
+         "  --killdemo=CAUSE         kill the Subject after 1.5 s\n"
+         "  --editor=VIEW            open the chamber editor on a demonstration (nothing is saved)\n"
+         "  --data-dir=DIR           where the store lives (default $XDG_DATA_HOME/vitrello)\n"
+         "  --levelsurl=URL, --portalsurl=URL\n"
+         "                           other addresses for the two archive documents (same host only)\n"
+         "  --archive-host=HOST[:PORT]  the chamber archive's host\n"
+         "  --archive-ca=FILE        a CA bundle to trust for the archive\n"
+         "  --touch                  a finger is the primary pointer\n"
+         "  --windowed               open at 1280 x 720, ignoring the window's stored size and state\n"
+         "  --host-channel=stdio     an embedding host sends test runs on standard input\n"
+         "  --origin=TEXT            the host channel's own origin (default vitrello://app)\n"
+         "  --screenshot=FILE        write a drawn frame as PNG (the last one, or --screenshot-frame=N)\n"
+         "  --quit-after-frames=N    end after N drawn frames\n"
+         "  --help                   show this help and exit\n"
+         "  --version                show the version and exit\n"
+         "\n"
+         "Keys: arrows or A/D walk, Space/Up/W jump, R restart, Escape pause, M sound,\n"
+         "F11 fullscreen, F12 screenshot; the mouse lifts bodies. In menus: arrows, Enter, Escape.\n";
+}
+
 int runShell(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
+  for (const std::string& a : args) {
+    if (a == "--help" || a == "-h") {
+      std::fputs(helpText(), stdout);
+      return 0;
+    }
+    if (a == "--version") {
+      std::printf("vitrello %s\n", VITRELLO_VERSION);
+      return 0;
+    }
+  }
   std::vector<std::string> rest, unknown;
   std::string error;
   Shell sh;
@@ -346,6 +526,10 @@ int runShell(int argc, char** argv) {
   Params params = parseParams(rest, &unknown);
   for (const std::string& u : unknown) logLine("unknown option ignored: " + u);
 
+  // The desktop entry and the window are matched by this class (and by the
+  // application id under Wayland); one set by the user is kept.
+  setenv("SDL_VIDEO_X11_WMCLASS", "org.vitrello.Vitrello", 0);
+  setenv("SDL_VIDEO_WAYLAND_WMCLASS", "org.vitrello.Vitrello", 0);
   SDL_SetHint(SDL_HINT_RENDER_VSYNC, "1");
   // A renderer chosen by the user (SDL_RENDER_DRIVER) is kept.
   if (!SDL_GetHint(SDL_HINT_RENDER_DRIVER) && !haveRenderNode()) {
@@ -365,8 +549,9 @@ int runShell(int argc, char** argv) {
     SDL_Quit();
     return 1;
   }
-  sh.win = SDL_CreateWindow("Vitrello", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 1280, 720,
-                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_SHOWN);
+  // Hidden until start-up has read the store, which says where it goes.
+  sh.win = SDL_CreateWindow("Vitrello", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, kWindowStartW, kWindowStartH,
+                            SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | SDL_WINDOW_HIDDEN);
   if (sh.win) {
     sh.ren = SDL_CreateRenderer(sh.win, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!sh.ren) sh.ren = SDL_CreateRenderer(sh.win, -1, SDL_RENDERER_SOFTWARE);
@@ -388,12 +573,6 @@ int runShell(int argc, char** argv) {
   SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
   SDL_EventState(SDL_DROPBEGIN, SDL_DISABLE);
   SDL_EventState(SDL_DROPCOMPLETE, SDL_DISABLE);
-  // The window's own colour until the game draws.
-  SDL_SetRenderDrawColor(sh.ren, 0x22, 0x25, 0x2a, 0xff);
-  SDL_RenderClear(sh.ren);
-  SDL_RenderPresent(sh.ren);
-  SDL_SetRenderDrawColor(sh.ren, 0, 0, 0, 0xff);
-
   // Start-up of the game, in its order.
   sh.updateMetrics();
   Game& g = game();
@@ -419,6 +598,13 @@ int runShell(int argc, char** argv) {
     setAudio(gameAudio.get());
   };
   startUp(g, params, so);
+  sh.placeAtStart();
+  // The window's own colour until the game draws.
+  SDL_SetRenderDrawColor(sh.ren, 0x22, 0x25, 0x2a, 0xff);
+  SDL_RenderClear(sh.ren);
+  SDL_RenderPresent(sh.ren);
+  SDL_SetRenderDrawColor(sh.ren, 0, 0, 0, 0xff);
+  sh.updateMetrics();
   installEditor(g);
   // --editor=VIEW: the editor's demonstration on that screen.
   if (!params.get("editor").empty()) editor::editor().demo(params.get("editor"));
@@ -463,6 +649,7 @@ int runShell(int argc, char** argv) {
     while (SDL_PollEvent(&e)) sh.handle(e);
     if (sh.quit) break;
     double now = sh.nowMs();
+    if (sh.windowChangedAt && now - *sh.windowChangedAt > 400) sh.saveWindowState();
     audio().tick();
     store().retry(now);  // changes a busy store kept back
     startUpTimers(g, now - started);
@@ -486,9 +673,11 @@ int runShell(int argc, char** argv) {
     const gfx::SurfaceMetrics& m = gfx::surface();
     if (sh.canvas.ensure(sh.ren, m.backingW, m.backingH)) {
       gfx::drawFrame(sh.canvas.cr, g, m, sh.nowMs() / 1000.0, &gfx::stillCache(), gfx::frameState());
+      sh.drawToast(m);
       sh.writeScreenshot();
     }
   }
+  if (sh.windowChangedAt) sh.saveWindowState();
   int code = sh.exitCode;
   setAudio(nullptr);
   gameAudio.reset();  // closes the audio device before SDL goes

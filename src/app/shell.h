@@ -10,6 +10,7 @@ namespace vt {
 struct ShellOptions {
   std::string dataDir;            // --data-dir=DIR: where the store lives
   bool touch = false;             // --touch: a finger is the primary pointer
+  bool windowed = false;          // --windowed: open at the start size, whatever the store says
   std::string screenshot;         // --screenshot=FILE: PNG of one drawn frame
   long long screenshotFrame = 0;  // --screenshot-frame=N: which drawn frame (from 1); 0: the last
   long long quitAfterFrames = 0;  // --quit-after-frames=N: end after N drawn frames

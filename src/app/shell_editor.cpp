@@ -87,7 +87,7 @@ bool editorTakes(Game& g, const SDL_Event& e, double surfaceW, double surfaceH) 
   switch (e.type) {
     case SDL_KEYDOWN: {
       SDL_Scancode sc = e.key.keysym.scancode;
-      if (sc == SDL_SCANCODE_F3 || sc == SDL_SCANCODE_F11) return false;
+      if (sc == SDL_SCANCODE_F3 || sc == SDL_SCANCODE_F11 || sc == SDL_SCANCODE_F12) return false;
       ui::KeyPress k;
       k.key = edKey(e.key.keysym.sym);
       Uint16 mod = e.key.keysym.mod;

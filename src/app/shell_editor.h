@@ -13,9 +13,9 @@ namespace vt {
 void installEditor(Game& g);
 // While the scene is "editor": hands the event to the layer and tells
 // whether the shell should leave it there (the game's own handlers then
-// never see it). F3 and F11 always go on to the shell. A dropped file is
-// always taken (and its name freed): read by an open reception sheet,
-// ignored elsewhere.
+// never see it). F3, F11 and F12 always go on to the shell. A dropped
+// file is always taken (and its name freed): read by an open reception
+// sheet, ignored elsewhere.
 bool editorTakes(Game& g, const SDL_Event& e, double surfaceW, double surfaceH);
 
 }  // namespace vt

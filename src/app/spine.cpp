@@ -77,6 +77,7 @@ void ensureSandbox(Game& g) {
 }
 
 void startGame(Game& g, bool reset) {
+  if (!g.camps.playable(false)) return;
   if (reset) {
     setChamber(g.progress, 0);
     g.progress.deaths = 0;
@@ -96,6 +97,7 @@ void startGame(Game& g, bool reset) {
 }
 
 void startPortals(Game& g) {
+  if (!g.camps.playable(true)) return;
   closeSheets(g);
   useSet(g, "portals");
   g.chamberSeen = false;
@@ -104,6 +106,7 @@ void startPortals(Game& g) {
 }
 
 void openPortalSet(Game& g) {
+  if (!g.camps.playable(true)) return;
   closeSheets(g);
   useSet(g, "portals");
   g.selectPage = 0;
@@ -360,11 +363,12 @@ void startUp(Game& g, const Params& params, const StartOptions& opts) {
   g.camps.coarse = g.coarse;
   g.levelsReady = g.camps.local;
   g.settings = loadSettings();
-  int builtInCount = static_cast<int>((g.camps.lab ? builtInLab() : builtInMain()).size());
+  const BuiltIns& lists = opts.lists ? *opts.lists : builtIns();
+  int builtInCount = static_cast<int>((g.camps.lab ? lists.lab : lists.main).size());
   loadProgress(g.progress, false, builtInCount);
   g.progress.bestPer.clear();
   // 7. the lists
-  chooseStartLists(g.camps, builtIns(), currentLang());
+  chooseStartLists(g.camps, lists, currentLang());
   clampProgress(g.progress, g.camps.count());
   // 8. parameters in their order
   if (params.flag("portals")) useSet(g, "portals");
@@ -372,10 +376,13 @@ void startUp(Game& g, const Params& params, const StartOptions& opts) {
   if (params.has("deathframe")) g.deathFreeze = static_cast<int>(readInt(params.get("deathframe")));
   if (params.has("killdemo")) g.killdemo = std::make_pair(1500.0, params.get("killdemo"));
   if (params.has("lvl") && !params.get("lvl").empty()) {
-    long long v = readInt(params.get("lvl"));
-    setChamber(g.progress, static_cast<int>(clamp<long long>(v - 1, 0, std::max(0, g.camps.count() - 1))));
-    g.scene = Scene::Play;
-    loadLevel(g, g.progress.idx);
+    // A campaign without chambers has nothing to play: the title instead.
+    if (g.camps.count() > 0) {
+      long long v = readInt(params.get("lvl"));
+      setChamber(g.progress, static_cast<int>(clamp<long long>(v - 1, 0, g.camps.count() - 1)));
+      g.scene = Scene::Play;
+      loadLevel(g, g.progress.idx);
+    }
     g.intro = false;
     g.levelsReady = true;
   }

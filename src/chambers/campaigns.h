@@ -42,6 +42,9 @@ struct Campaigns {
   // LEVELS: the current campaign list.
   const std::vector<ChamberDef>& levels() const { return portals() ? portalLevels : mainLevels; }
   int count() const { return static_cast<int>(levels().size()); }
+  // A campaign without chambers (a short archive, a broken cache, a build
+  // without them) has nothing to start or choose.
+  bool playable(bool portalSet) const { return !(portalSet ? portalLevels : mainLevels).empty(); }
 };
 
 // Archive text -> JSON through the bounded reader: anything that is not JSON,

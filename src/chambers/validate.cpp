@@ -133,6 +133,8 @@ std::vector<std::string> listFaults(const std::vector<Json>& list, const std::st
                                     const std::function<std::string(int)>& solutionWins) {
   std::vector<std::string> out;
   const auto& cat = catalogOf(campaign);
+  // A campaign without a single chamber leaves its title entries nothing to start.
+  if (list.empty() && !cat.empty()) out.push_back(campaign + ": the list is empty, the catalogue has " + std::to_string(cat.size()) + " chambers");
   if (list.size() > cat.size()) out.push_back(campaign + ": " + std::to_string(list.size()) + " chambers, at most " + std::to_string(cat.size()));
   std::map<std::string, int> firstSeen;
   for (std::size_t i = 0; i < list.size(); ++i) {
@@ -234,10 +236,33 @@ ReplayOutcome replayBuiltIn(const std::string& campaign, int number, int maxTick
   return replaySolution(g, *text, maxTicks);
 }
 
-std::string solutionFault(const std::string& campaign, int number) {
-  ReplayOutcome r = replayBuiltIn(campaign, number);
-  return r.won ? std::string() : r.message;
+std::vector<std::string> listWarnings(const std::vector<Json>& list, const std::string& campaign) {
+  const auto& cat = catalogOf(campaign);
+  if (list.empty() || list.size() >= cat.size()) return {};
+  return {campaign + ": " + std::to_string(cat.size() - list.size()) + " of " + std::to_string(cat.size()) +
+          " chambers still to make"};
 }
+
+SolutionCheck checkSolution(const std::string& campaign, int number) {
+  SolutionCheck c;
+  ReplayOutcome r = replayBuiltIn(campaign, number);
+  if (!r.won) {
+    c.fault = r.message;
+    return c;
+  }
+  c.tick = r.tick;
+  const auto& cat = catalogOf(campaign);
+  int par = number >= 1 && number <= static_cast<int>(cat.size()) ? cat[static_cast<std::size_t>(number - 1)].par : 0;
+  if (par <= 0) return c;
+  if (r.tick > par)
+    c.fault = "solution wins at tick " + std::to_string(r.tick) + ", after its par of " + std::to_string(par);
+  else if (2 * par > 3 * r.tick)
+    c.warning = "par " + std::to_string(par) + " is more than half again the solution's " + std::to_string(r.tick) +
+                " ticks: a first play may beat it";
+  return c;
+}
+
+std::string solutionFault(const std::string& campaign, int number) { return checkSolution(campaign, number).fault; }
 
 std::string cheapRouteFault(const std::string& campaign, int number) {
   const std::vector<Json>& list = campaign == "lab" ? builtInLab() : campaign == "portals" ? builtInPortals() : builtInMain();

@@ -28,12 +28,16 @@ const BuiltInCatalog& builtInCatalog();
 // ("main", "portals", "lab"). Empty when it is sound.
 std::vector<std::string> chamberFaults(const Json& stored, const std::string& campaign, int number);
 
-// Faults of a whole list: every chamber's faults, prefixed with its number,
-// and the first use of each element (for the chambers that exist so far).
-// `solutionWins` (when given) replays a chamber's solution and returns ""
-// when it wins, else why not.
+// Faults of a whole list: an empty list, every chamber's faults, prefixed
+// with its number, and the first use of each element (for the chambers that
+// exist so far). `solutionWins` (when given) replays a chamber's solution and
+// returns "" when it wins, else why not.
 std::vector<std::string> listFaults(const std::vector<Json>& list, const std::string& campaign,
                                     const std::function<std::string(int number)>& solutionWins = {});
+
+// Warnings about a list that is sound but unfinished: how many chambers it
+// still lacks against its catalogue.
+std::vector<std::string> listWarnings(const std::vector<Json>& list, const std::string& campaign);
 
 // How often each element occurs in a list so far, against the figures the
 // finished campaign aims at: the first chamber and the count of chambers
@@ -58,9 +62,16 @@ bool loadBuiltIn(Game& g, const std::string& campaign, int number);
 // Replays the shipped solution of a built-in chamber in a fresh game.
 ReplayOutcome replayBuiltIn(const std::string& campaign, int number, int maxTicks = 20000);
 
-// "" when the shipped solution of the chamber wins it, else why not (no
-// solution, or where the plan failed): the validator's solution check.
-std::string solutionFault(const std::string& campaign, int number);
+// The validator's solution check of a built-in chamber. `fault` is "" when
+// the shipped solution wins it, and, where the catalogue gives the chamber a
+// par, within that par (so three stars can be had); else why not. `warning`
+// says when par is loose: more than half again the solution's time.
+struct SolutionCheck {
+  std::string fault, warning;
+  int tick = 0;  // the tick of the win
+};
+SolutionCheck checkSolution(const std::string& campaign, int number);
+std::string solutionFault(const std::string& campaign, int number);  // checkSolution(...).fault
 
 // The search for cheap routes on a built-in chamber (movement, then carrying
 // one body as a step unless the chamber is about steps): "" when it finds

@@ -298,6 +298,9 @@ const std::vector<TranslationEntry>& translationTable() {
       {"INIZIA",
        "START",
        "EMPEZAR"},
+      {"Nessuna camera in questa serie.",
+       "No chambers in this series.",
+       "No hay cámaras en esta serie."},
       {"CONTINUA",
        "CONTINUE",
        "CONTINUAR"},
@@ -865,6 +868,12 @@ const std::vector<TranslationEntry>& translationTable() {
       {"MENO MOVIMENTO",
        "REDUCED MOTION",
        "MENOS MOVIMIENTO"},
+      {"Schermata salvata in %1",
+       "Screenshot saved to %1",
+       "Captura guardada en %1"},
+      {"Schermata non salvata: %1",
+       "Screenshot not saved: %1",
+       "Captura no guardada: %1"},
   };
   return table;
 }

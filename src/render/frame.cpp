@@ -143,6 +143,7 @@ void drawFrame(cairo_t* cr, Game& g, const SurfaceMetrics& m, double uiNow, Stil
       uiDiscardTargets(g);
       drawSheet(cr, g, m);
     }
+    uiDrawFocus(cr, g);
     // 8.
     double elapsed = uiNow - fs.sceneStart;
     if (elapsed < 0.32) {

@@ -9,6 +9,14 @@ namespace vt::gfx {
 cairo_surface_t* makeAppIcon(int size) {
   cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, size, size);
   cairo_t* cr = cairo_create(s);
+  drawAppIcon(cr, size);
+  cairo_destroy(cr);
+  cairo_surface_flush(s);
+  return s;
+}
+
+void drawAppIcon(cairo_t* cr, double size) {
+  cairo_save(cr);
   // Designed on a 64-unit grid.
   cairo_scale(cr, size / 64.0, size / 64.0);
   // Tile.
@@ -51,9 +59,7 @@ cairo_surface_t* makeAppIcon(int size) {
   cairo_fill(cr);
   dot(cr, 0, 0, 2, CYAN);
   cairo_restore(cr);
-  cairo_destroy(cr);
-  cairo_surface_flush(s);
-  return s;
+  cairo_restore(cr);
 }
 
 }  // namespace vt::gfx

@@ -32,6 +32,9 @@ void drawTelekinesis(DrawCtx& ctx);     // layer 20
 // frame and when a sheet takes the input.
 void uiBeginFrame(Game& g);
 void uiDiscardTargets(Game& g);
+// The keyboard's focus ring around its target, once the frame's targets
+// are all registered.
+void uiDrawFocus(cairo_t* cr, Game& g);
 // Whether the pointer hovers an active target (hand cursor).
 bool uiWantsPointer(const Game& g);
 void drawIntro(cairo_t* cr, Game& g, const SurfaceMetrics& m);

@@ -146,7 +146,7 @@ void keyDown(Game& g, Key k, bool repeat) {
       } else if (k == Key::L) {
         if (g.titlePortal) {
           openPortalSet(g);
-        } else {
+        } else if (g.camps.playable(false)) {
           g.selectPage = std::max(0, g.progress.idx) / 50;
           g.scene = Scene::Select;
         }

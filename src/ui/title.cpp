@@ -287,7 +287,7 @@ void chooseChamber(Game& g) {
   audio().resume();
   if (g.titlePortal) {
     openPortalSet(g);
-  } else {
+  } else if (g.camps.playable(false)) {
     g.selectPage = std::max(0, g.progress.idx) / 50;
     g.scene = Scene::Select;
   }
@@ -484,24 +484,39 @@ void drawTitle(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m) {
                          // The editor opens only when one is present to take the window.
                          if (gp->onOpenEditor) openEditor(*gp);
                        }});
-    double rh = mix(A.rowH, B.rowH), gap = mix(A.gap, B.gap);
+    double rh = mix(A.rowH, B.rowH);
+    // A campaign without chambers offers nothing to start or choose: those
+    // two rows are dimmed and do nothing, and a note in the space above them
+    // says why.
+    bool emptySet = !g.camps.playable(u > 0.5);
+    if (emptySet)
+      group(4, [&] {
+        double top = mix(A.signY + A.ts, B.signY + B.ts), bottom = mix(A.rowsY, B.rowsY);
+        double size = clamp(bottom - top - 8, 7.0, 11.0);
+        drawUiText(cr, translate("Nessuna camera in questa serie."), lerp(bx, bx + iw, u), (top + bottom) / 2, size,
+                   white(0.75), u > 0.5 ? Align::Right : Align::Left, 400);
+      });
     for (std::size_t i = 0; i < entries.size(); ++i) {
       const Entry& en = entries[i];
       double yMain = A.rowsY + en.mainIdx * (A.rowH + A.gap);
       double yPort = en.portalIdx >= 0 ? B.rowsY + en.portalIdx * (B.rowH + B.gap) : yMain;
       double y = mix(yMain, yPort);
       bool mainOnly = en.portalIdx < 0;
+      // Once the portal layout is fully in, the main-only rows are gone: their
+      // targets would lie over the portal rows and swallow presses there.
+      if (mainOnly && u >= 1) continue;
       int number = u > 0.5 && !mainOnly ? en.portalIdx + 1 : en.mainIdx + 1;
+      bool off = emptySet && (i == 0 || en.label == "SCEGLI CAMERA");
       group(4 + static_cast<int>(i), [&] {
-        withAlpha(cr, mainOnly ? 1 - u : 1, [&] {
+        withAlpha(cr, (mainOnly ? 1 - u : 1) * (off ? 0.35 : 1), [&] {
           std::function<void()> act = en.act;
           if (mainOnly) act = [gp, inner = en.act] {
               if (!gp->titlePortal) inner();
             };
-          menuRow(cr, bx, y, iw, rh, number, translate(en.label), i == 0, act);
+          if (off) act = nullptr;
+          menuRow(cr, bx, y, iw, rh, number, translate(en.label), i == 0 && !off, act);
         });
       });
-      (void)gap;
     }
   }
 

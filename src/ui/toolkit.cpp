@@ -264,6 +264,12 @@ void addTouchTarget(double x, double y, double w, double h, std::function<void()
 
 bool isHovered(double x, double y, double w, double h) {
   Ui& u = ui();
+  // The focus ring's target looks hovered, whatever the pointer does.
+  if (u.hoverEnabled && u.focusShown) {
+    const HitTarget& f = u.focusRect;
+    if (std::abs(f.x - (x + u.offsetX)) < 1 && std::abs(f.y - y) < 1 && std::abs(f.w - w) < 1 && std::abs(f.h - h) < 1)
+      return true;
+  }
   if (!u.hoverEnabled || u.coarse || u.pointer.x < 0) return false;
   double px = u.sheetCx + (u.pointer.x - u.sheetCx) / u.sheetScale - u.offsetX;
   double py = u.sheetCy + (u.pointer.y - u.sheetCy) / u.sheetScale;
@@ -409,7 +415,9 @@ void wideButton(cairo_t* cr, double x, double y, double w, double h, const std::
 
 void menuRow(cairo_t* cr, double x, double y, double w, double h, int number, const std::string& label, bool primary,
              std::function<void()> action) {
-  double hv = hoverValue("m" + label, x, y, w, h);
+  // A row without an action is shown but offers nothing: it never lights up
+  // under the pointer, and a press on it is taken and does nothing.
+  double hv = action ? hoverValue("m" + label, x, y, w, h) : 0;
   if (primary) {
     fillRound(cr, x, y, w, h, 9, white());
   } else {

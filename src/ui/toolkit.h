@@ -45,6 +45,12 @@ struct Ui {
   bool coarse = false;
   Point pointer{-1, -1};  // fine pointer; x < 0 until it moved over the window
   double W = 1280, H = 720;
+  // The focus ring (ui/focus.h): its place in the reading order of the
+  // targets, and the rectangle it stood on in the last frame drawn.
+  bool focusShown = false;
+  int focusIndex = 0;
+  int focusScreen = -1;  // the screen it belongs to; another one drops it
+  HitTarget focusRect;
 };
 Ui& ui();
 
@@ -110,6 +116,7 @@ void sheetPanel(cairo_t* cr, double x, double y, double w, double h);
 void iconButton(cairo_t* cr, double x, double y, const std::string& icon, std::function<void()> action);
 void wideButton(cairo_t* cr, double x, double y, double w, double h, const std::string& label, bool primary,
                 std::function<void()> action, const std::string& icon = "");
+// An empty `action` draws the row as one that cannot be chosen now.
 void menuRow(cairo_t* cr, double x, double y, double w, double h, int number, const std::string& label, bool primary,
              std::function<void()> action);
 void switchRow(cairo_t* cr, double x, double y, double w, const std::string& label, bool on,

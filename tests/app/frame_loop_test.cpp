@@ -97,6 +97,34 @@ TEST(StartUp, LvlIsClampedAndNonNumbersReadAsTheFirstChamber) {
   closeStore();
 }
 
+TEST(StartUp, AChamberOfACampaignWithoutChambersFallsBackToTheTitle) {
+  auto dir = ::testing::TempDir() + "/vt_lvl_empty";
+  BuiltIns noPortals{builtInMain(), {}, builtInLab()};
+  struct Case {
+    const BuiltIns* lists;
+    Scene scene;
+  } cases[] = {{nullptr, Scene::Play}, {&noPortals, Scene::Title}};
+  for (const Case& c : cases) {
+    Game g;
+    StartOptions so;
+    so.dataDir = dir;
+    so.systemLanguages = {"en"};
+    so.lists = c.lists;
+    startUp(g, parseParams({"--portals", "--lvl=3", "--locallevels"}), so);
+    EXPECT_EQ(g.scene, c.scene);
+    EXPECT_FALSE(g.intro);
+    EXPECT_TRUE(g.levelsReady);
+    if (c.scene == Scene::Play) {
+      EXPECT_EQ(g.progress.idx, 2);
+      ASSERT_TRUE(g.world);
+      EXPECT_TRUE(g.world->portalSet);
+    } else {
+      EXPECT_FALSE(g.world);
+    }
+  }
+  closeStore();
+}
+
 // The audio is made while start-up runs, once its switches can be read
 // and before a chamber chosen by --lvl loads, so that chamber's request for
 // music reaches the music player.

@@ -48,6 +48,19 @@ TEST(Validate, ReportsTheFaultsThatBreakAChamber) {
   EXPECT_TRUE(trig);
 }
 
+TEST(Validate, AnEmptyCampaignIsAFaultAndAShortOneAWarning) {
+  // An empty list leaves the title nothing to start: a fault, not a warning.
+  bool empty = false;
+  for (auto& s : listFaults({}, "portals")) empty = empty || s.find("the list is empty") != std::string::npos;
+  EXPECT_TRUE(empty);
+  EXPECT_TRUE(listWarnings({}, "portals").empty());
+  // A list that is sound but short says how many chambers are still to make.
+  std::vector<Json> three(3, Json::parse(R"({"map":["#####","#PwE#","#####"]})"));
+  EXPECT_EQ(listWarnings(three, "portals"), std::vector<std::string>{"portals: 7 of 10 chambers still to make"});
+  std::vector<Json> ten(10, three[0]);
+  EXPECT_TRUE(listWarnings(ten, "portals").empty());
+}
+
 TEST(Validate, BuiltInCatalogListsEveryChamber) {
   const BuiltInCatalog& c = builtInCatalog();
   EXPECT_EQ(c.main.size(), 200u);

@@ -41,11 +41,14 @@ std::vector<ChamberRef> everyChamber() {
 
 class ShippedSolution : public ::testing::TestWithParam<ChamberRef> {};
 
-TEST_P(ShippedSolution, ReachesTheExit) {
+TEST_P(ShippedSolution, ReachesTheExitWithinPar) {
   const ChamberRef& c = GetParam();
   ASSERT_TRUE(builtInSolution(c.campaign, c.number)) << c.campaign << " " << c.number << " ships no solution";
-  ReplayOutcome r = replayBuiltIn(c.campaign, c.number);
-  EXPECT_TRUE(r.won) << c.campaign << " " << c.number << ": " << r.message;
+  // A portal chamber's plan must also beat the chamber's par: three stars are
+  // within reach, and the par is not so loose that a first play beats it.
+  SolutionCheck r = checkSolution(c.campaign, c.number);
+  EXPECT_EQ(r.fault, "") << c.campaign << " " << c.number;
+  EXPECT_EQ(r.warning, "") << c.campaign << " " << c.number;
 }
 
 INSTANTIATE_TEST_SUITE_P(Builtin, ShippedSolution, ::testing::ValuesIn(everyChamber()), refName);

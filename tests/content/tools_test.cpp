@@ -21,7 +21,14 @@ namespace fs = std::filesystem;
 
 // --- the solution check ---------------------------------------------------------
 
-TEST(SolutionCheck, AShippedPlanPasses) { EXPECT_EQ(solutionFault("main", 2), ""); }
+TEST(SolutionCheck, AShippedPlanPasses) {
+  EXPECT_EQ(solutionFault("main", 2), "");
+  // A portal chamber's plan wins within its par, and the check says when.
+  SolutionCheck portal = checkSolution("portals", 1);
+  EXPECT_EQ(portal.fault, "");
+  EXPECT_GT(portal.tick, 0);
+  EXPECT_LE(portal.tick, builtInCatalog().portals[0].par);
+}
 
 TEST(SolutionCheck, ReportsChambersWithoutAWinningPlan) {
   // No plan at all, and no chamber at all, past the end of either campaign.

@@ -174,11 +174,11 @@ TEST_F(Translate, EnglishTextsKeepTheirExactCharacters) {
 
 TEST(TranslationTable, EveryEntryIsCompleteAndKeepsItsPlaceholders) {
   const auto& table = translationTable();
-  // 279 texts, and 7 of sharing on the desktop (the saved image, the image
+  // 282 texts, and 7 of sharing on the desktop (the saved image, the image
   // chooser).
-  ASSERT_EQ(table.size(), 286u);
+  ASSERT_EQ(table.size(), 289u);
   EXPECT_STREQ(table.front().it, "Trascina il cubo con il mouse e lancialo contro il vetro.");
-  EXPECT_STREQ(table.back().it, "MENO MOVIMENTO");
+  EXPECT_STREQ(table.back().it, "Schermata non salvata: %1");
   const std::regex ph("%[0-9]");
   auto placeholders = [&](const std::string& s) {
     std::multiset<std::string> out;

@@ -74,6 +74,148 @@ TEST_F(Window, FirstFramesAtTheStartSize) {
   EXPECT_EQ(shot.h(), 720);
 }
 
+// The size, position and fullscreen state a player gives the window come
+// back at the next start, from the same store.
+class WindowKept : public Window {
+ protected:
+  // One run; `actions` as for play(), then it is asked to end.
+  Outcome run(const std::string& actions, const std::string& options = "") {
+    std::string command = xvfb::program() + " --lvl=1 --nointro --data-dir=" + (dir / "data").string() +
+                          " --screenshot=" + (dir / "shot.png").string() + " " + options;
+    return xvfb::inWindow(command, actions + "\nsleep 1\nkill -TERM $pid 2>/dev/null", dir);
+  }
+  std::string storedValue(const std::string& key) {
+    Outcome r = xvfb::runScript("sqlite3 " + (dir / "data" / "store.sqlite3").string() +
+                                    " \"SELECT value FROM kv WHERE key='" + key + "'\"\n",
+                                dir);
+    std::string v = r.output;
+    while (!v.empty() && v.back() == '\n') v.pop_back();
+    return v;
+  }
+  std::pair<int, int> shotSize() {
+    Png shot(dir / "shot.png");
+    if (!shot.ok()) return {0, 0};
+    return {shot.w(), shot.h()};
+  }
+  // Writes a stored value as another program would.
+  void storeValue(const std::string& key, const std::string& value) {
+    std::string sql = "CREATE TABLE IF NOT EXISTS kv(key TEXT PRIMARY KEY, value TEXT); INSERT OR REPLACE INTO kv VALUES('" +
+                      key + "','" + value + "');";
+    ASSERT_EQ(std::system(("sqlite3 " + (dir / "data" / "store.sqlite3").string() + " \"" + sql + "\"").c_str()), 0);
+  }
+};
+
+TEST_F(WindowKept, ResizedAndMovedWindowOpensTheSameWayNextTime) {
+  Outcome first = run("xdotool windowsize --sync $wid 900 600\nxdotool windowmove --sync $wid 200 150");
+  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_EQ(shotSize(), std::make_pair(900, 600)) << first.output;
+  Outcome again = run("xdotool getwindowgeometry $wid");
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(shotSize(), std::make_pair(900, 600)) << again.output;
+  EXPECT_NE(again.output.find("Position: 200,150"), std::string::npos) << again.output;
+  // --windowed opens at the start size, and leaves the stored one alone.
+  Outcome windowed = run("", "--windowed");
+  ASSERT_EQ(windowed.status, 0) << windowed.output;
+  EXPECT_EQ(shotSize(), std::make_pair(1280, 720));
+  Outcome third = run("");
+  ASSERT_EQ(third.status, 0) << third.output;
+  EXPECT_EQ(shotSize(), std::make_pair(900, 600));
+}
+
+TEST_F(WindowKept, FullscreenIsKeptWithTheWindowedGeometryBeneath) {
+  Outcome first = run("xdotool windowsize --sync $wid 1000 640\nsleep 1\nxdotool key F11");
+  ASSERT_EQ(first.status, 0) << first.output;
+  ASSERT_EQ(shotSize(), std::make_pair(1600, 1000));
+  Outcome again = run("");
+  ASSERT_EQ(again.status, 0) << again.output;
+  EXPECT_EQ(shotSize(), std::make_pair(1600, 1000));
+  // The size to come back to is still the one the player gave the window.
+  EXPECT_NE(storedValue("vitrello_window").find(",1000,640"), std::string::npos) << storedValue("vitrello_window");
+  EXPECT_EQ(storedValue("vitrello_fullscreen"), "1");
+}
+
+TEST_F(WindowKept, StoredValuesAreFittedOrNamed) {
+  struct Case {
+    const char* geometry;
+    std::pair<int, int> size;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"0,0,5000,4000", {1600, 1000}, ""},          // larger than the screen
+      {"4000,3000,800,500", {800, 500}, ""},        // off every screen: centred
+      {"wide", {1280, 720}, "window: stored geometry 'wide'"},
+  };
+  for (const Case& c : cases) {
+    storeValue("vitrello_window", c.geometry);
+    storeValue("vitrello_fullscreen", "0");
+    Outcome r = run("");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(shotSize(), c.size) << c.geometry;
+    EXPECT_NE(r.output.find(c.message), std::string::npos) << r.output;
+  }
+}
+
+// F12 writes the picture on screen into the pictures folder and a toast at
+// the bottom of the window says where it went.
+TEST_F(Window, F12SavesThePictureInThePicturesFolder) {
+  struct Case {
+    const char* what;
+    const char* userDirs;  // the desktop's list of user folders, or none
+    bool makePictures;
+    const char* home;      // HOME, under the test's folder
+    const char* landsIn;   // where the picture must be, "" for nowhere
+  };
+  const Case cases[] = {
+      {"the pictures folder the desktop names", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", true, "home", "home/Bilder"},
+      {"no pictures folder named: home", nullptr, false, "home", "home"},
+      {"the named folder is missing: home", "XDG_PICTURES_DIR=\"$HOME/Bilder\"\n", false, "home", "home"},
+      {"nowhere to write: said, nothing written", nullptr, false, "gone", ""},
+  };
+  for (const Case& c : cases) {
+    fs::path home = dir / c.home;
+    fs::remove_all(dir / "home");
+    if (std::string(c.home) == "home") fs::create_directories(home / ".config");
+    if (c.userDirs) std::ofstream(home / ".config" / "user-dirs.dirs") << c.userDirs;
+    if (c.makePictures) fs::create_directories(home / "Bilder");
+    fs::remove(dir / "shot.png");
+    std::string command = "env -u XDG_CONFIG_HOME HOME=" + home.string() + " " + xvfb::program() +
+                          " --lvl=1 --nointro --data-dir=" + (dir / "data").string() +
+                          " --screenshot=" + (dir / "shot.png").string();
+    Outcome r = xvfb::inWindow(command, "sleep 0.5\nxdotool key F12\nsleep 1\nkill -TERM $pid 2>/dev/null", dir);
+    ASSERT_EQ(r.status, 0) << c.what << "\n" << r.output;
+    std::vector<fs::path> pictures;
+    std::error_code ec;
+    for (const auto& e : fs::recursive_directory_iterator(dir / "home", ec))
+      if (e.path().extension() == ".png") pictures.push_back(e.path());
+    if (*c.landsIn) {
+      ASSERT_EQ(pictures.size(), 1u) << c.what;
+      EXPECT_EQ(pictures[0].parent_path(), dir / c.landsIn) << c.what;
+      EXPECT_EQ(pictures[0].filename().string().rfind("Vitrello ", 0), 0u) << pictures[0];
+      Png picture(pictures[0]);
+      ASSERT_TRUE(picture.ok()) << c.what;
+      EXPECT_EQ(picture.w(), 1280);
+      EXPECT_EQ(picture.h(), 720);
+      // The chamber itself, with no toast over it: its floor at the bottom.
+      EXPECT_TRUE(xvfb::lightGrey(picture.px(640, 716))) << std::hex << picture.px(640, 716);
+    } else {
+      EXPECT_TRUE(pictures.empty()) << c.what;
+      EXPECT_NE(r.output.find("screenshot: " + home.string()), std::string::npos) << r.output;
+    }
+    // The toast: a black plate with a white outline and white text, low in
+    // the middle of the window.
+    Png shot(dir / "shot.png");
+    ASSERT_TRUE(shot.ok()) << c.what;
+    int white = 0, black = 0;
+    for (int y = 720 - 68; y < 720 - 28; ++y)
+      for (int x = 440; x < 840; ++x) {
+        white += shot.px(x, y) == 0xffffff;
+        black += shot.px(x, y) < 0x101010;
+      }
+    EXPECT_GT(white, 200) << c.what;
+    EXPECT_GT(black, 2000) << c.what;
+  }
+}
+
 TEST(WindowStart, NoDisplayEndsAtOnceWithTheMessage) {
   fs::path dir = fs::temp_directory_path() / ("vitrello-nodisplay-" + std::to_string(::getpid()));
   fs::create_directories(dir);

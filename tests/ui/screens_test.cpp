@@ -3,6 +3,9 @@
 // columns and the portal colour pair.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <iterator>
+
 #include "chambers/catalog.h"
 #include "core/progress.h"
 #include "render/fixtures.h"
@@ -100,6 +103,49 @@ TEST_F(UiGame, TitleRowsActWhenPressed) {
   // Row 2: choose chamber.
   ASSERT_TRUE(press(L.bx + 40, L.rowsY + (L.rowH + L.gap) + L.rowH / 2));
   EXPECT_EQ(g.scene, Scene::Select);
+}
+
+TEST_F(UiGame, APortalCampaignWithoutChambersOffersNothingToStart) {
+  // START and CHOOSE CHAMBER of the portal title, by press and by key: with
+  // chambers they lead into the campaign, without any they leave the title
+  // as it was (no black play screen, no empty select). The press on CHOOSE
+  // CHAMBER falls where the main title's hidden last row would lie.
+  g.intro = false;
+  g.titlePortal = true;
+  TitleLayout B = titleLayout(m.w, m.h, true, false, false);
+  // The portal layout's panel stands at the right of the screen.
+  double panelX = m.w - std::max(0.65 * m.w, 300.0);
+  auto row = [&](int k) { return Point{panelX + B.bx + B.iw - 40, B.rowsY + k * (B.rowH + B.gap) + B.rowH / 2}; };
+  struct Case {
+    bool chambers;
+    std::function<void()> act;
+    Scene expected;
+  } cases[] = {
+      {true, [&] { press(row(0).x, row(0).y); }, Scene::Play},
+      {true, [&] { press(row(1).x, row(1).y); }, Scene::Select},
+      {true, [&] { keyDown(g, Key::Enter, false); }, Scene::Play},
+      {false, [&] { press(row(0).x, row(0).y); }, Scene::Title},
+      {false, [&] { press(row(1).x, row(1).y); }, Scene::Title},
+      {false, [&] { keyDown(g, Key::Enter, false); }, Scene::Title},
+      {false, [&] { keyDown(g, Key::L, false); }, Scene::Title},
+  };
+  std::vector<ChamberDef> portals = g.camps.portalLevels;
+  ASSERT_FALSE(portals.empty());
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const Case& c = cases[i];
+    returnToTitle(g);
+    g.camps.portalLevels = c.chambers ? portals : std::vector<ChamberDef>{};
+    // Frames well after the title's entrance, so its rows stand still.
+    draw(20.0 * i + 10);
+    draw(20.0 * i + 15);
+    c.act();
+    keyUp(g, Key::Enter);
+    keyUp(g, Key::L);
+    EXPECT_EQ(g.scene, c.expected) << "case " << i;
+    if (c.expected == Scene::Title) {
+      EXPECT_TRUE(g.sandboxActive) << "case " << i;
+    }
+  }
 }
 
 // Where the swap button of the main title stands once the entrance is over.

@@ -10,9 +10,11 @@ namespace vt::cli {
 
 // Checks every built-in list and prints what is wrong; exit 1 on any fault.
 // Besides the static checks, every chamber's shipped solution is replayed
-// through the real input handlers and must reach the exit, and every shipped
-// refutation (a route that skips the chamber's idea) must not, nor may the
-// search for cheap routes find one (--no-probe leaves the search out).
+// through the real input handlers and must reach the exit (within its par,
+// where the catalogue gives one), and every shipped refutation (a route that
+// skips the chamber's idea) must not, nor may the search for cheap routes
+// find one (--no-probe leaves the search out). Warnings (an unfinished list,
+// a loose par, an unknown tile) are printed but do not fail.
 namespace {
 // The element table of --stats: what each campaign uses so far against what
 // the finished campaign aims at, and what the chambers still to make must
@@ -44,7 +46,7 @@ int cmd_validate(const Args& a) {
     if (only.empty() || only == "portals") printStats("portals", builtInPortals());
     return 0;
   }
-  std::vector<std::string> faults;
+  std::vector<std::string> faults, warnings;
   struct L {
     const char* name;
     const std::vector<Json>& list;
@@ -53,14 +55,20 @@ int cmd_validate(const Args& a) {
   for (const L& l : lists) {
     if (!only.empty() && only != l.name) continue;
     std::string campaign = l.name;
-    auto f = listFaults(l.list, campaign, [&](int n) { return solutionFault(campaign, n); });
+    auto f = listFaults(l.list, campaign, [&](int n) {
+      SolutionCheck c = checkSolution(campaign, n);
+      if (!c.warning.empty()) warnings.push_back(campaign + " " + std::to_string(n) + ": " + c.warning);
+      return c.fault;
+    });
     faults.insert(faults.end(), f.begin(), f.end());
+    auto w = listWarnings(l.list, campaign);
+    warnings.insert(warnings.end(), w.begin(), w.end());
     // Characters the legend does not know play as empty air: worth a word, not a fault.
     for (std::size_t i = 0; i < l.list.size(); ++i)
       if (auto d = chamberFromJson(selectTexts(l.list[i], Lang::En)))
         for (char ch : unknownTiles(*d))
-          std::cout << "warning: " << campaign << " " << i + 1 << ": tile " << tileName(ch)
-                    << " is not in the legend; it is kept as empty air\n";
+          warnings.push_back(campaign + " " + std::to_string(i + 1) + ": tile " + tileName(ch) +
+                             " is not in the legend; it is kept as empty air");
     int refuted = 0;
     const bool probe = !a.has("no-probe");
     for (int n = 1; n <= static_cast<int>(l.list.size()); ++n) {
@@ -72,6 +80,7 @@ int cmd_validate(const Args& a) {
     std::cout << l.name << ": " << l.list.size() << " chambers checked, their solutions and " << refuted
               << " refutations replayed" << (probe ? ", searched for cheap routes" : "") << "\n";
   }
+  for (const std::string& w : warnings) std::cout << "warning: " << w << "\n";
   for (const std::string& f : faults) std::cout << "FAULT " << f << "\n";
   if (faults.empty()) std::cout << "all built-in chambers are sound\n";
   return faults.empty() ? 0 : 1;

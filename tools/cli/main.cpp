@@ -17,6 +17,7 @@ int cmd_sheet(const Args& a);
 int cmd_code(const Args& a);
 int cmd_archive(const Args& a);
 int cmd_probe(const Args& a);
+int cmd_icon(const Args& a);
 }
 
 namespace {
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   if (a.command == "code") return vt::cli::cmd_code(a);
   if (a.command == "archive") return vt::cli::cmd_archive(a);
   if (a.command == "probe") return vt::cli::cmd_probe(a);
+  if (a.command == "icon") return vt::cli::cmd_icon(a);
   usage();
   return a.command.empty() || a.command == "help" ? 0 : 2;
 }
