@@ -580,7 +580,8 @@ int runShell(int argc, char** argv) {
     SDL_SetWindowIcon(sh.win, icon);
     SDL_FreeSurface(icon);
   }
-  // Files dropped onto the window are not taken.
+  // Dropped text is not taken; a dropped file only by the editor's
+  // reception sheet (installEditor turns it on).
   SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
   SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
   SDL_EventState(SDL_DROPBEGIN, SDL_DISABLE);
