@@ -21,15 +21,6 @@ using editor::Screen;
 using ui::EdKey;
 namespace fs = std::filesystem;
 
-std::string addStructure(std::vector<CustomChamber> chambers, const std::string& name) {
-  Structure s;
-  s.id = newId();
-  s.name = name;
-  s.chambers = std::move(chambers);
-  shelf().append(s);
-  return s.id;
-}
-
 // A chamber whose inside is noise: it compresses badly, so a few of them
 // make a code too long for one symbol.
 CustomChamber noisy(int seed) {
