@@ -9,7 +9,7 @@ set -u
 build=$1
 time=$2
 shift 2
-targets=${*:-level_code archive chamber_def script host_channel stored_values}
+targets=${*:-level_code archive chamber_def script host_channel stored_values code_image}
 status=0
 for t in $targets; do
   # The longest input each one takes: a few chambers, a page of commands.
@@ -20,13 +20,14 @@ for t in $targets; do
     host_channel) maxlen=32768 dict=fuzz/chamber.dict ;;
     script) maxlen=4096 dict=fuzz/script.dict ;;
     stored_values) maxlen=16384 dict=fuzz/stored_values.dict ;;
+    code_image) maxlen=65536 dict= ;;
     *) echo "no fuzz target $t"; exit 2 ;;
   esac
   mkdir -p "$build/corpus/$t"
   echo "== fuzz_$t for ${time}s"
   # A round that takes more than 10 s is a stall, and a finding.
   "$build/fuzz_$t" -max_total_time="$time" -max_len=$maxlen -rss_limit_mb=1536 -timeout=10 \
-    -dict=$dict -artifact_prefix="$build/$t-" -print_final_stats=1 \
+    ${dict:+-dict=$dict} -artifact_prefix="$build/$t-" -print_final_stats=1 \
     "$build/corpus/$t" "fuzz/corpus/$t" 2>"$build/fuzz_$t.log"
   st=$?
   grep -E '^(Done|stat::number_of_executed_units|stat::slowest_unit_time_sec|stat::peak_rss_mb|INFO: Seed)' "$build/fuzz_$t.log" | tail -5

@@ -22,6 +22,7 @@
 
 #include "app/game.h"
 #include "app/host_channel.h"
+#include "app/pad_sdl.h"
 #include "app/shell_editor.h"
 #include "app/shell_screenshot.h"
 #include "app/window_state.h"
@@ -38,6 +39,7 @@
 #include "render/view.h"
 #include "sim/sim.h"
 #include "ui/focus.h"
+#include "ui/pad.h"
 #include "ui/toolkit.h"
 
 namespace vt {
@@ -134,6 +136,9 @@ struct Shell {
   bool fullscreenBusy = false;
   int mouseButtons = 0;
   std::map<SDL_FingerID, int> fingers;  // finger -> pointer id
+  // Pads, opened as they are plugged in, by joystick instance id.
+  std::map<SDL_JoystickID, SDL_GameController*> pads;
+  ui::PadInput padInput;
   int nextFingerId = 2;                 // 1 is the mouse
   long long drawnFrames = 0;
   // The window's size, position and fullscreen state go to the store a
@@ -227,25 +232,7 @@ struct Shell {
     savedFull = p.fullscreen;
   }
 
-  // A key for the game: the drawn menus' focus ring takes arrows, Enter and
-  // Escape first; what it leaves goes to the game's key handler.
-  void gameKey(Key k, bool repeat) {
-    std::optional<ui::Nav> nav;
-    switch (k) {
-      case Key::Up: nav = ui::Nav::Up; break;
-      case Key::Down: nav = ui::Nav::Down; break;
-      case Key::Left: nav = ui::Nav::Left; break;
-      case Key::Right: nav = ui::Nav::Right; break;
-      case Key::Enter: if (!repeat) nav = ui::Nav::Activate; break;
-      case Key::Escape: if (!repeat) nav = ui::Nav::Back; break;
-      default: break;
-    }
-    if (nav && ui::navigate(*g, *nav)) {
-      audio().resume();
-      return;
-    }
-    keyDown(*g, k, repeat);
-  }
+  void gameKey(Key k, bool repeat) { ui::routeKey(*g, k, repeat); }
 
   void cancelFingers() {
     for (const auto& [finger, id] : fingers) pointerCancel(*g, id);
@@ -282,6 +269,7 @@ struct Shell {
           case SDL_WINDOWEVENT_FOCUS_LOST:
             mouseButtons = 0;
             cancelFingers();
+            padInput.dropAll(game);
             focusLost(game);
             break;
           default: break;
@@ -319,6 +307,7 @@ struct Shell {
       case SDL_MOUSEMOTION:
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         ui::hideFocus();
+        game.play.padCursor.reset();
         pointerMove(game, 1, e.motion.x, e.motion.y, PointerKind::Mouse);
         break;
       case SDL_FINGERDOWN: {
@@ -341,6 +330,25 @@ struct Shell {
         pointerUp(game, id, e.tfinger.x * m.w, e.tfinger.y * m.h, PointerKind::Touch);
         break;
       }
+      case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which))
+          pads[SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c))] = c;
+        else
+          logLine(std::string("pad: ") + SDL_GetError());
+        break;
+      case SDL_CONTROLLERDEVICEREMOVED: {
+        auto it = pads.find(e.cdevice.which);
+        if (it == pads.end()) break;
+        SDL_GameControllerClose(it->second);
+        pads.erase(it);
+        padInput.handle(game, *padEventFromSdl(e));  // what it held is let go
+        break;
+      }
+      case SDL_CONTROLLERBUTTONDOWN:
+      case SDL_CONTROLLERBUTTONUP:
+      case SDL_CONTROLLERAXISMOTION:
+        if (auto p = padEventFromSdl(e)) padInput.handle(game, *p);
+        break;
       default: break;
     }
   }
@@ -500,7 +508,10 @@ static const char* helpText() {
          "  --version                show the version and exit\n"
          "\n"
          "Keys: arrows or A/D walk, Space/Up/W jump, R restart, Escape pause, M sound,\n"
-         "F11 fullscreen, F12 screenshot; the mouse lifts bodies. In menus: arrows, Enter, Escape.\n";
+         "F11 fullscreen, F12 screenshot; the mouse lifts bodies. In menus: arrows, Enter, Escape.\n"
+         "Gamepad: left stick or d-pad walk, south jumps, right stick aims, right trigger or\n"
+         "shoulder lifts and throws (shoulders fire portals), Start pause, Back restart,\n"
+         "north legend; in menus d-pad, south, east.\n";
 }
 
 int runShell(int argc, char** argv) {
@@ -541,6 +552,8 @@ int runShell(int argc, char** argv) {
     std::fprintf(stderr, "%s\n", kStartFailed);
     return 1;
   }
+  // Pads are welcome but not needed: without them the game still starts.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) logLine(std::string("pads: ") + SDL_GetError());
   // With no screen to show on, SDL falls back to drivers that draw nowhere
   // and the game would run unseen: that is a start that failed, unless such
   // a driver was asked for by name.
@@ -567,7 +580,8 @@ int runShell(int argc, char** argv) {
     SDL_SetWindowIcon(sh.win, icon);
     SDL_FreeSurface(icon);
   }
-  // Files dropped onto the window are not taken.
+  // Dropped text is not taken; a dropped file only by the editor's
+  // reception sheet (installEditor turns it on).
   SDL_EventState(SDL_DROPFILE, SDL_DISABLE);
   SDL_EventState(SDL_DROPTEXT, SDL_DISABLE);
   SDL_EventState(SDL_DROPBEGIN, SDL_DISABLE);
@@ -642,12 +656,15 @@ int runShell(int argc, char** argv) {
     }
   };
 
+  double lastPadFrame = sh.nowMs();
   while (!sh.quit) {
     pollHost();
     SDL_Event e;
     while (SDL_PollEvent(&e)) sh.handle(e);
     if (sh.quit) break;
     double now = sh.nowMs();
+    sh.padInput.frame(g, now - lastPadFrame);
+    lastPadFrame = now;
     if (sh.windowChangedAt && now - *sh.windowChangedAt > 400) sh.saveWindowState();
     audio().tick();
     store().retry(now);  // changes a busy store kept back
@@ -681,6 +698,7 @@ int runShell(int argc, char** argv) {
   setAudio(nullptr);
   gameAudio.reset();  // closes the audio device before SDL goes
   closeStore();       // a last try at changes a busy store kept back
+  for (auto& [id, c] : sh.pads) SDL_GameControllerClose(c);
   sh.canvas.release();
   SDL_DestroyRenderer(sh.ren);
   SDL_DestroyWindow(sh.win);

@@ -65,10 +65,20 @@ void installEditor(Game& g) {
   };
   // The game reads physical keys; text arrives only while a field wants it.
   SDL_StopTextInput();
+  // An image of a level code dropped onto the window is read by the
+  // reception sheet; everywhere else a dropped file is let go.
+  SDL_EventState(SDL_DROPFILE, SDL_ENABLE);
   editor::install(g, host);
 }
 
 bool editorTakes(Game& g, const SDL_Event& e, double surfaceW, double surfaceH) {
+  if (e.type == SDL_DROPFILE) {
+    if (e.drop.file) {
+      if (g.scene == Scene::Editor) editor::editor().dropFile(e.drop.file);
+      SDL_free(e.drop.file);
+    }
+    return true;
+  }
   if (g.scene != Scene::Editor) {
     finger.reset();
     return e.type == SDL_TEXTINPUT || e.type == SDL_TEXTEDITING;

@@ -2,8 +2,6 @@
 
 #include <fcntl.h>
 #include <pwd.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -13,7 +11,7 @@
 #include <ctime>
 #include <filesystem>
 
-extern char** environ;
+#include "editor/desktop_helpers.h"
 
 namespace vt {
 
@@ -28,37 +26,6 @@ std::string homeDir() {
   return ".";
 }
 
-// Runs xdg-user-dir with an argument vector (no shell) and returns the
-// first line it prints, or "" when it cannot be run.
-std::string askUserDir(const char* which) {
-  int out[2];
-  if (pipe2(out, O_CLOEXEC) != 0) return "";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addopen(&fa, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-  char prog[] = "xdg-user-dir";
-  std::string arg = which;
-  char* argv[] = {prog, arg.data(), nullptr};
-  pid_t pid = 0;
-  int rc = posix_spawnp(&pid, prog, &fa, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&fa);
-  close(out[1]);
-  std::string text;
-  if (rc == 0) {
-    char buf[4096];
-    ssize_t n;
-    while (text.size() < 65536 && (n = read(out[0], buf, sizeof buf)) > 0) text.append(buf, static_cast<std::size_t>(n));
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) text.clear();
-  }
-  close(out[0]);
-  if (auto nl = text.find('\n'); nl != std::string::npos) text.resize(nl);
-  return text;
-}
-
 cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int length) {
   return std::fwrite(data, 1, length, static_cast<std::FILE*>(closure)) == length ? CAIRO_STATUS_SUCCESS
                                                                                   : CAIRO_STATUS_WRITE_ERROR;
@@ -67,10 +34,10 @@ cairo_status_t writeTo(void* closure, const unsigned char* data, unsigned int le
 }  // namespace
 
 std::string picturesDir() {
-  std::string dir = askUserDir("PICTURES");
-  std::error_code ec;
-  if (!dir.empty() && dir.front() == '/' && fs::is_directory(dir, ec)) return dir;
-  return homeDir();
+  // The same folder the editor saves its images in; with none at all the
+  // save is tried in the home folder and says why it failed.
+  std::string dir = picturesFolder();
+  return dir.empty() ? homeDir() : dir;
 }
 
 std::string shortPath(const std::string& path) {

@@ -124,7 +124,8 @@ void drawTelekinesis(DrawCtx& ctx) {
     inhib = g.play.outOfRange->inhib;
   }
   double px = me.cx(), py = me.cy();
-  if (held || target) {
+  const bool aiming = g.play.padCursor.has_value();
+  if (held || target || aiming) {
     Pen pen(cr, 1, false);
     pen.dash(4, 8);
     circlePath(cr, px, py, 280);
@@ -158,6 +159,19 @@ void drawTelekinesis(DrawCtx& ctx) {
     Pen pen(cr, 2, false);
     setColour(cr, power);
     cairo_stroke(cr);
+  }
+  if (aiming) {
+    // The pad's reticle: a ring with four ticks, where a mouse would be.
+    Point c = *g.play.padCursor;
+    Pen pen(cr, 2, false);
+    circlePath(cr, c.x, c.y, 9);
+    setColour(cr, power);
+    cairo_stroke(cr);
+    strokeLine(cr, c.x - 16, c.y, c.x - 5, c.y, power);
+    strokeLine(cr, c.x + 5, c.y, c.x + 16, c.y, power);
+    strokeLine(cr, c.x, c.y - 16, c.x, c.y - 5, power);
+    strokeLine(cr, c.x, c.y + 5, c.x, c.y + 16, power);
+    dot(cr, c.x, c.y, 1.8, power);
   }
 }
 

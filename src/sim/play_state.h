@@ -60,6 +60,9 @@ struct PlayState {
   std::optional<PortalTap> portalTap;
   int portalColor = 0;
   Point mousePos{-1, -1};  // screen; x = -1 until the mouse moved
+  // A pad's telekinesis cursor, world units, while the right stick aims;
+  // it goes when the mouse moves.
+  std::optional<Point> padCursor;
   double shake = 0, camX = 0, camY = 0;
   bool inFinale = false;   // the Subject stands in the open-air zone of the last chamber
 

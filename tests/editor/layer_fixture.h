@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "editor/layer/layer.h"
 #include "ui/ui_fixture.h"
@@ -78,5 +79,15 @@ class EditorLayer : public UiGame {
   double t = 10;
   std::optional<std::string> clipboard;
 };
+
+// A personal structure made of these chambers, kept in the store.
+inline std::string addStructure(std::vector<CustomChamber> chambers, const std::string& name = "S") {
+  Structure s;
+  s.id = newId();
+  s.name = name;
+  s.chambers = std::move(chambers);
+  shelf().append(s);
+  return s.id;
+}
 
 }  // namespace vt::testing

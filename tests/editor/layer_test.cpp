@@ -20,16 +20,6 @@ CustomChamber faulty(const std::string& name) {
   return paint(c, 2, 18, '.');  // no start
 }
 
-// A personal structure made of these chambers, kept in the store.
-std::string addStructure(std::vector<CustomChamber> chambers, const std::string& name = "S") {
-  Structure s;
-  s.id = newId();
-  s.name = name;
-  s.chambers = std::move(chambers);
-  shelf().append(s);
-  return s.id;
-}
-
 TEST_F(EditorLayer, CustomLevelsOnTheTitleOpensTheListAndEscapeWalksBack) {
   draw(0);
   draw(5);

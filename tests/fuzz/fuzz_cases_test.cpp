@@ -10,6 +10,7 @@
 
 #include "../../fuzz/archive_check.h"
 #include "../../fuzz/chamber_def_check.h"
+#include "../../fuzz/code_image_check.h"
 #include "../../fuzz/host_channel_check.h"
 #include "../../fuzz/script_check.h"
 #include "../../fuzz/stored_values_check.h"
@@ -66,6 +67,7 @@ TEST_F(FuzzCases, EveryKeptInputPassesItsTargetsChecks) {
       {"script", fuzz::checkScript},
       {"host_channel", fuzz::checkHostLine},
       {"stored_values", fuzz::checkStoredValues},
+      {"code_image", fuzz::checkCodeImage},
   };
   for (const Target& t : targets) {
     std::vector<fs::path> files = inputsOf(t.name);

@@ -9,54 +9,15 @@
 
 #include "core/store.h"
 #include "editor/layer/layer.h"
-#include "render/frame.h"
 #include "support/xvfb.h"
+#include "ui/editor_places.h"
 #include "ui/screens.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using vt::editor::editor;
-
-// Where the layer's controls are in a 1280 x 720 window: the same layer,
-// drawn here without a window on a store of its own, in the same states.
-class Places {
- public:
-  explicit Places(const fs::path& dir) {
-    vt::StartOptions so;
-    so.dataDir = dir.string();
-    so.systemLanguages = {"en"};
-    vt::startUp(g, vt::parseParams({"--locallevels=1", "--nointro=1"}), so);
-    vt::shelf() = vt::StructureShelf{};
-    editor() = vt::editor::Editor{};
-    vt::editor::install(g, {});
-    surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, 1280, 720);
-    cr = cairo_create(surface);
-  }
-  ~Places() {
-    cairo_destroy(cr);
-    cairo_surface_destroy(surface);
-    editor() = vt::editor::Editor{};
-    vt::shelf() = vt::StructureShelf{};
-    vt::closeStore();
-  }
-  // The centre of a control once the screen has settled.
-  std::string at(const std::string& id) {
-    for (int i = 0; i < 40; ++i) {
-      t += 0.05;
-      vt::gfx::drawFrame(cr, g, vt::gfx::makeMetrics(1280, 720, 1), t, nullptr, fs);
-    }
-    auto r = editor().controls.find(id);
-    EXPECT_TRUE(r) << id;
-    if (!r) return "0 0";
-    return std::to_string(static_cast<int>(r->x + r->w / 2)) + " " + std::to_string(static_cast<int>(r->y + r->h / 2));
-  }
-  vt::Game g;
-  vt::gfx::FrameState fs;
-  cairo_surface_t* surface = nullptr;
-  cairo_t* cr = nullptr;
-  double t = 0;
-};
+using vt::testing::Places;
 
 class EditorWindow : public ::testing::Test {
  protected:

@@ -181,6 +181,9 @@ void Editor::openModal(Modal m) {
 void Editor::closeModal() {
   if (!st.modal) return;
   if (st.modal->kind == ModalKind::Options || st.modal->kind == ModalKind::Props) storeDraft();
+  // A desktop chooser still open for this sheet has nothing to give anymore.
+  if (chooserRun_) chooserRun_->stop();
+  chooserRun_.reset();
   st.modal.reset();
   controls.blur();
 }
@@ -315,44 +318,11 @@ void Editor::renameChamberSheet() {
   openModal(std::move(m));
 }
 
-void Editor::share(const std::string& id, std::optional<int> ci) {
-  Modal m;
-  m.kind = ModalKind::Qr;
-  m.id = id;
-  m.ci = ci;
-  openModal(std::move(m));
-}
-
-void Editor::receiverSheet() {
-  Modal m;
-  m.kind = ModalKind::Receiver;
-  m.paste = false;
-  openModal(std::move(m));
-}
-
-void Editor::readPastedCode() {
-  if (!st.modal || st.modal->kind != ModalKind::Receiver) return;
-  const ui::TextEdit* f = controls.field(fieldId(ModalKind::Receiver));
-  Decoded d = decode(f ? f->text : std::string());
-  if (!d) {
-    st.modal->message = d.message;
-    return;
-  }
-  Reception r = shelf().receive(*d.payload);
-  Modal m;
-  m.kind = ModalKind::Received;
-  m.id = r.id;
-  m.name = r.name;
-  m.added = r.added;
-  m.updated = r.updated;
-  st.tab = Tab::Shared;
-  openModal(std::move(m));
-}
-
 // --- input -------------------------------------------------------------------------------
 
 void Editor::key(const ui::KeyPress& k) {
   if (controls.key(k)) return;
+  if (chooserKey(k)) return;
   if (k.key == ui::EdKey::Escape && !k.repeat) {
     if (st.modal) {
       closeModal();

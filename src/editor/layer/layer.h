@@ -7,7 +7,9 @@
 // test run and comes back to the screen it left.
 #include <cairo.h>
 
+#include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +18,8 @@
 
 #include "app/game.h"
 #include "core/i18n.h"
+#include "editor/desktop_helpers.h"
+#include "editor/qr_code.h"
 #include "editor/structures.h"
 #include "ui/controls.h"
 
@@ -34,6 +38,16 @@ enum class ModalKind {
 const char* modalName(ModalKind k);  // "newStructure", "confirm", ...
 bool isNameSheet(ModalKind k);
 
+// The editor's own image chooser, inside the reception sheet, for a
+// desktop without a chooser of its own: one folder at a time, its folders
+// and image files.
+struct ImageChooser {
+  std::string dir;                   // the folder shown (absolute)
+  std::vector<FolderEntry> entries;  // folders first, then images
+  int sel = 0;                       // the entry Enter opens
+  bool unreadable = false;           // the folder could not be listed
+};
+
 // The open sheet and what it needs.
 struct Modal {
   ModalKind kind = ModalKind::Confirm;
@@ -47,9 +61,16 @@ struct Modal {
   std::string name;               // received: the structure's name
   int added = 0, updated = 0;     // received: what the code brought
   std::string message;            // qr and receiver: the one-line message
+  bool messageOk = false;         // qr: the message reports something done, not a warning
   std::optional<std::string> code;  // qr: the level code, made once when the sheet opens
+  std::optional<QrMatrix> qr;     // qr: its picture, when the code fits one
   std::string copyLabel;          // qr: what the copy button says after a copy
+  std::optional<ImageChooser> chooser;  // receiver: the drawn image chooser, while open
 };
+
+// The transmission sheet's message line: what to do with the picture, what
+// a save did, or why there is no picture; `warning` tells its style.
+std::string qrMessage(const Modal& m, bool* warning = nullptr);
 
 // The editor state, with its defaults.
 struct State {
@@ -131,6 +152,35 @@ class Editor {
   void share(const std::string& id, std::optional<int> ci);
   void receiverSheet();
   void readPastedCode();
+  // The text of a code (pasted, or read from an image: empty when the image
+  // held none) received into the shared structures; on failure the
+  // reception sheet says why and nothing is stored.
+  bool tryReceive(const std::string& text);
+  // An image file read for a code and received.
+  void receiveImageFile(const std::string& path);
+  // A file dropped onto the window: read at once while the reception sheet
+  // is open; false (and nothing done) otherwise.
+  bool dropFile(const std::string& path);
+  // FROM IMAGE: the desktop's file chooser, or the editor's own when there
+  // is none.
+  void fromImage();
+  void openChooser(const std::string& dir);
+  void chooserOpenEntry(int index);
+  void chooserParent();
+  void closeChooser();
+  // The QR sheet's buttons.
+  void copyCode();
+  void saveQrImage();
+  // Finishes work that runs beside the frames (the desktop's chooser).
+  void poll();
+  // Whether the desktop's chooser is open and not yet answered.
+  bool choosing() const { return chooserRun_ && chooserRun_->running(); }
+
+  // Where SAVE IMAGE writes and the chooser starts; the desktop's pictures
+  // folder unless a test says otherwise.
+  std::function<std::string()> picturesFolder = vt::picturesFolder;
+  // The desktop's file chooser, run as a program (found on PATH).
+  std::string chooserProgram = "zenity";
 
   // --- input from the shell ---------------------------------------------------------------
   void key(const ui::KeyPress& k);
@@ -164,6 +214,11 @@ class Editor {
   void drawSheet(cairo_t* cr, double W, double H);
   // Draws the open sheet's content at (x, y) in width w; returns its height.
   double sheetBody(cairo_t* cr, double x, double y, double w, bool compact);
+  double qrBody(cairo_t* cr, double x, double y, double w);
+  double receiverBody(cairo_t* cr, double x, double y, double w);
+  double chooserBody(cairo_t* cr, double x, double y, double w);
+  double receivedBody(cairo_t* cr, double x, double y, double w);
+  bool chooserKey(const ui::KeyPress& k);
 
   std::map<std::pair<std::string, std::size_t>, std::vector<std::string>> checked_;  // by structure and index
   std::uint64_t checkedRevision_ = 0;
@@ -175,6 +230,9 @@ class Editor {
   double sheetStart_ = 0;
   bool settled_ = false;
   double now_ = 0, W_ = 1280, H_ = 720;
+  std::shared_ptr<Helper> chooserRun_;        // the desktop's chooser while it is open
+  std::shared_ptr<cairo_surface_t> qrImage_;  // the QR sheet's picture, made once per code
+  std::string qrImageFor_;
 };
 
 // The program's editor layer.

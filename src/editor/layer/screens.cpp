@@ -238,12 +238,15 @@ void drawMapPreview(cairo_t* cr, const CustomChamber& d, const Rect& panel) {
 std::string Editor::screenKey() const { return std::string(screenName(st.screen)) + ":" + st.openID.value_or(""); }
 
 void Editor::draw(cairo_t* cr, double W, double H, double now, bool coarse) {
+  poll();
   now_ = now;
   W_ = W;
   H_ = H;
   // A structure deleted or a draft gone leaves its screen.
   if (st.screen == Screen::Chamber && (!st.draft || !openStructure())) st.screen = Screen::Structure;
   if (st.screen == Screen::Structure && !openStructure()) st.screen = Screen::List;
+  // The transmission sheet of a structure that is gone is not shown.
+  if (st.modal && st.modal->kind == ModalKind::Qr && !shelf().find(st.modal->id)) st.modal.reset();
   controls.beginFrame(now, W, H, coarse);
   std::string key = screenKey();
   if (key != lastKey_) {

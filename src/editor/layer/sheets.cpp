@@ -43,8 +43,6 @@ double sheetWidth(ModalKind k) {
   }
 }
 
-constexpr std::size_t kQrBytes = 2953;
-
 // A wrapped paragraph; returns its height.
 double para(cairo_t* cr, const std::string& text, double x, double y, double w, double size, const Rgba& c,
             double lineH, int weight = 400) {
@@ -242,111 +240,9 @@ double Editor::sheetBody(cairo_t* cr, double x, double y0, double w, bool compac
       button(controls, cr, "sheet:right", Rect{x, y, w, kButtonH}, translate("CHIUDI"), true, [this] { closeModal(); });
       return y + kButtonH - y0;
     }
-    case ModalKind::Qr: {
-      const Structure* s = shelf().find(m.id);
-      y += sheetHead(cr, x, y, w, translate("TRASMISSIONE")) + 16;
-      if (!s) return y - y0;
-      std::optional<std::size_t> ci;
-      if (m.ci && *m.ci >= 0 && *m.ci < static_cast<int>(s->chambers.size())) ci = static_cast<std::size_t>(*m.ci);
-      if (!m.code) m.code = encode(payload(*s, ci)).value_or("");
-      if (ci) {
-        y += etch(cr, translate("UNA CAMERA DI"), x, y) + 4;
-        ui::drawUiText(cr, ui::ellipsize(s->chambers[*ci].name, 17, w), x, y + 11, 17, white());
-        y += 24;
-        ui::drawSpaced(cr, ui::ellipsizeSpaced(s->name, 11, 1.6, w), x, y + 7, 11, white(0.6), 1.6);
-      } else {
-        ui::drawUiText(cr, ui::ellipsize(s->name, 17, w), x, y + 11, 17, white());
-        y += 24;
-        ui::drawSpaced(cr, fmt(s->chambers.size() == 1 ? "1 camera" : "%1 camere", s->chambers.size()), x, y + 7, 11,
-                       white(0.6), 1.6);
-      }
-      y += 14 + 16;
-      std::size_t n = m.code->size();
-      if (n > 0) {
-        y += etch(cr, translate("CODICE RIEMPITO"), x, y) + 6;
-        ui::fillRound(cr, x, y, w, 12, 4, black());
-        double fill = std::max(2.0, std::min(100.0, 100.0 * static_cast<double>(n) / kQrBytes)) / 100;
-        ui::fillRound(cr, x + 2, y + 2, (w - 4) * fill, 8, 2, white());
-        ui::strokeRound(cr, x, y, w, 12, 4, 2, white());
-        y += 12 + 6;
-        ui::drawUiText(cr, fmt("%1 / %2 byte", n, kQrBytes), x, y + 7, 10, white(0.5), gfx::Align::Left, 400);
-        y += 14 + 4;
-      }
-      // The picture of the code comes with the QR encoder; until then the
-      // code travels as text.
-      std::string msg = n == 0 ? translate("Questo browser non sa comprimere il codice.")
-                                 : translate("Il generatore di codici QR non si è caricato. Copia il codice.");
-      y += para(cr, msg, x, y, w, 10, white(), 14, 700) + 18;
-      if (n > 0) {
-        std::string code = *m.code;
-        std::string label = m.copyLabel.empty() ? translate("COPIA CODICE") : m.copyLabel;
-        button(controls, cr, "qr:copy", Rect{x, y, w, kButtonH}, label, false, [this, code] {
-          bool ok = controls.host.writeClipboard && controls.host.writeClipboard(code);
-          if (st.modal) st.modal->copyLabel = translate(ok ? "CODICE COPIATO" : "COPIA NON RIUSCITA");
-        }, "copy");
-        y += kButtonH + 8;
-      }
-      button(controls, cr, "sheet:right", Rect{x, y, w, kButtonH}, translate("CHIUDI"), true, [this] { closeModal(); });
-      return y + kButtonH - y0;
-    }
-    case ModalKind::Receiver: {
-      y += sheetHead(cr, x, y, w, translate("RICEZIONE")) + 16;
-      if (m.message.empty())
-        y += para(cr, translate("Inquadra il codice QR di un livello, aprilo da un’immagine o incollalo."), x, y, w, 11,
-                  white(0.75), 15);
-      else y += para(cr, m.message, x, y, w, 11, white(), 15, 700);
-      y += 14;
-      if (!m.paste) {
-        button(controls, cr, "recv:paste", Rect{x, y, w, kButtonH}, translate("INCOLLA CODICE"), false, [this] {
-          if (!st.modal) return;
-          st.modal->paste = true;
-          ui::FieldOptions o;
-          o.maxChars = 1u << 20;
-          o.multiline = true;
-          controls.setField(fieldId(ModalKind::Receiver), "", o);
-          controls.focus(fieldId(ModalKind::Receiver));
-        }, "paste");
-        y += kButtonH + 18;
-      } else {
-        ui::FieldOptions o;
-        o.maxChars = 1u << 20;
-        o.multiline = true;
-        o.rows = 3;
-        double fh = ui::Controls::fieldHeight(3);
-        Rect fr{x, y, w, fh};
-        const ui::TextEdit& e = controls.textField(cr, fieldId(ModalKind::Receiver), fr, "", o);
-        if (e.text.empty() && e.preedit.empty())
-          ui::drawUiText(cr, "VTLV1:\xE2\x80\xA6", x + ui::kFieldPadX, y + ui::kFieldPadY + 8.75, ui::kFieldFont,
-                         white(0.35), gfx::Align::Left, 400);
-        y += fh + 10;
-        button(controls, cr, "recv:read", Rect{x, y, w, kButtonH}, translate("LEGGI IL CODICE"), true,
-               [this] { readPastedCode(); });
-        y += kButtonH + 18;
-      }
-      button(controls, cr, "sheet:close", Rect{x, y, w, kButtonH}, translate("CHIUDI"), !m.paste,
-             [this] { closeModal(); });
-      return y + kButtonH - y0;
-    }
-    case ModalKind::Received: {
-      y += sheetHead(cr, x, y, w, translate("TRASMISSIONE RICEVUTA")) + 16;
-      ui::drawLineIcon(cr, "check", x, y, 30, white());
-      ui::drawUiText(cr, ui::ellipsize(m.name, 16, w - 44), x + 44, y + 8, 16, white());
-      std::string upd = m.updated == 1 ? translate("1 aggiornata") : fmt("%1 aggiornate", m.updated);
-      std::string summary;
-      if (m.updated > 0 && m.added == 0) summary = upd;
-      else {
-        summary = m.added == 1 ? translate("1 camera aggiunta") : fmt("%1 camere aggiunte", m.added);
-        if (m.updated > 0) summary += "  \xC2\xB7  " + upd;
-      }
-      ui::drawUiText(cr, summary, x + 44, y + 26, 11, white(0.7), gfx::Align::Left, 400);
-      y += 36 + 18;
-      std::string id = m.id;
-      pair(controls, cr, x, y, w, translate("CHIUDI"), [this] { closeModal(); }, translate("APRI"), [this, id] {
-        closeModal();
-        showStructure(id);
-      });
-      return y + kButtonH - y0;
-    }
+    case ModalKind::Qr: return qrBody(cr, x, y, w);
+    case ModalKind::Receiver: return receiverBody(cr, x, y, w);
+    case ModalKind::Received: return receivedBody(cr, x, y, w);
   }
   return y - y0;
 }

@@ -1,0 +1,247 @@
+// A virtual pad made by SDL itself drives the game: its buttons and sticks
+// come back as real controller events, which go through the same mapping
+// the window uses.
+#include <SDL.h>
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "app/game.h"
+#include "app/pad_sdl.h"
+#include "core/store.h"
+#include "render/frame.h"
+#include "render/paint.h"
+#include "render/view.h"
+#include "ui/pad.h"
+
+namespace vt {
+namespace {
+
+class Pad : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    ASSERT_EQ(SDL_Init(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    SDL_VirtualJoystickDesc d;
+    SDL_zero(d);
+    d.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    d.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    d.naxes = SDL_CONTROLLER_AXIS_MAX;
+    d.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    d.name = "test pad";
+    int index = SDL_JoystickAttachVirtualEx(&d);
+    ASSERT_GE(index, 0) << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(index));
+    pad = SDL_GameControllerOpen(index);
+    ASSERT_NE(pad, nullptr) << SDL_GetError();
+    joy = SDL_GameControllerGetJoystick(pad);
+    pump();
+    closeStore();
+    g.camps.local = true;
+    g.camps.mainLevels = playedList(builtInMain(), Lang::En);
+    g.intro = false;
+    g.scene = Scene::Title;
+  }
+  void TearDown() override {
+    if (pad) SDL_GameControllerClose(pad);
+    SDL_JoystickDetachVirtual(0);
+    SDL_Quit();
+  }
+  // Hands every controller event SDL has to the mapping, as the window does.
+  void pump() {
+    SDL_GameControllerUpdate();
+    SDL_PumpEvents();
+    SDL_Event e;
+    while (SDL_PollEvent(&e))
+      if (auto p = padEventFromSdl(e)) input.handle(g, *p);
+  }
+  void button(SDL_GameControllerButton b, bool down) {
+    SDL_JoystickSetVirtualButton(joy, b, down ? 1 : 0);
+    pump();
+  }
+  void tap(SDL_GameControllerButton b) {
+    button(b, true);
+    button(b, false);
+  }
+  void axis(SDL_GameControllerAxis a, double v) {
+    SDL_JoystickSetVirtualAxis(joy, a, static_cast<Sint16>(v * 32767));
+    pump();
+  }
+  // A trigger's raw travel runs the whole axis; SDL reports it as 0..1.
+  void trigger(double v) {
+    SDL_JoystickSetVirtualAxis(joy, SDL_CONTROLLER_AXIS_TRIGGERRIGHT, static_cast<Sint16>(-32768 + v * 65535));
+    pump();
+  }
+  void play() {
+    g.scene = Scene::Play;
+    loadLevel(g, 0);
+  }
+  void ticks(int n) {
+    for (int i = 0; i < n; ++i) {
+      now += 1000.0 / 60;
+      frame(g, now, {});
+      input.frame(g, 1000.0 / 60);
+    }
+  }
+
+  SDL_GameController* pad = nullptr;
+  SDL_Joystick* joy = nullptr;
+  Game g;
+  ui::PadInput input;
+  double now = 1000;
+};
+
+TEST_F(Pad, SouthOnTheTitleStartsTheFirstChamber) {
+  tap(SDL_CONTROLLER_BUTTON_A);
+  EXPECT_EQ(g.scene, Scene::Play);
+  ASSERT_TRUE(g.world);
+  EXPECT_EQ(g.progress.idx, 0);
+}
+
+TEST_F(Pad, LeftStickWalksPastItsDeadZoneOnly) {
+  struct Case {
+    double x;
+    int dir;  // -1 left, 0 still, 1 right
+  } cases[] = {{0.2, 0}, {-0.25, 0}, {0.9, 1}, {-0.9, -1}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.x);
+    play();
+    ticks(30);  // settle on the floor
+    double x0 = g.world->player()->x;
+    axis(SDL_CONTROLLER_AXIS_LEFTX, c.x);
+    EXPECT_EQ(g.play.down(Key::Right), c.dir > 0);
+    EXPECT_EQ(g.play.down(Key::Left), c.dir < 0);
+    ticks(30);
+    double moved = g.world->player()->x - x0;
+    if (c.dir == 0) EXPECT_NEAR(moved, 0, 0.5);
+    else EXPECT_GT(moved * c.dir, 20);
+    axis(SDL_CONTROLLER_AXIS_LEFTX, 0);
+    EXPECT_FALSE(g.play.down(Key::Left) || g.play.down(Key::Right));
+  }
+}
+
+TEST_F(Pad, SouthJumpsThroughTheJumpBuffer) {
+  play();
+  ticks(30);
+  double y0 = g.world->player()->y;
+  tap(SDL_CONTROLLER_BUTTON_A);
+  ticks(8);
+  EXPECT_LT(g.world->player()->y, y0 - 10);
+}
+
+TEST_F(Pad, StartOpensAndClosesPause) {
+  play();
+  tap(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(g.sheet, Sheet::Pause);
+  tap(SDL_CONTROLLER_BUTTON_START);
+  EXPECT_EQ(g.sheet, Sheet::None);
+  EXPECT_EQ(g.scene, Scene::Play);
+}
+
+TEST_F(Pad, EastInPlayDoesNotPauseButLeavesAMenu) {
+  play();
+  tap(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_EQ(g.sheet, Sheet::None);
+  tap(SDL_CONTROLLER_BUTTON_Y);
+  EXPECT_EQ(g.sheet, Sheet::Legend);
+  tap(SDL_CONTROLLER_BUTTON_B);
+  EXPECT_EQ(g.sheet, Sheet::None);
+}
+
+TEST_F(Pad, RightStickMovesTheCursorAndTriggerHoldsWhatIsUnderIt) {
+  // The first chamber where a body other than the Subject starts in reach.
+  // Bodies are named by id: the World's vector may move them between ticks.
+  int cubeId = -1;
+  for (int i = 0; i < 10 && cubeId < 0; ++i) {
+    g.scene = Scene::Play;
+    loadLevel(g, i);
+    ticks(20);
+    const Body& me = *g.world->player();
+    for (const Body& b : g.world->bodies)
+      if (!b.isPlayer() && std::hypot(b.cx() - me.cx(), b.cy() - me.cy()) < 250) cubeId = b.id;
+  }
+  ASSERT_GE(cubeId, 0);
+  auto cube = [&] { return g.world->body(cubeId); };
+  axis(SDL_CONTROLLER_AXIS_RIGHTX, 1);
+  ticks(10);
+  ASSERT_TRUE(g.play.padCursor);
+  Point before = *g.play.padCursor;
+  ticks(10);
+  EXPECT_GT(g.play.padCursor->x, before.x + 50);
+  axis(SDL_CONTROLLER_AXIS_RIGHTX, 0);
+  // Aim straight at the body and squeeze.
+  g.play.padCursor = Point{cube()->cx(), cube()->cy()};
+  ticks(1);
+  trigger(1);
+  ASSERT_TRUE(g.play.grab);
+  EXPECT_EQ(g.play.grab->body, cubeId);
+  EXPECT_EQ(g.play.grab->pointerId, ui::kPadPointer);
+  trigger(0);
+  EXPECT_FALSE(g.play.grab);
+  // The shoulder holds too, and pulling the pad out lets go.
+  ticks(1);
+  g.play.padCursor = Point{cube()->cx(), cube()->cy()};
+  button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, true);
+  ASSERT_TRUE(g.play.grab);
+  SDL_GameControllerClose(pad);
+  pad = nullptr;
+  ASSERT_EQ(SDL_JoystickDetachVirtual(0), 0);
+  SDL_Event e;
+  e.type = SDL_CONTROLLERDEVICEREMOVED;
+  input.handle(g, *padEventFromSdl(e));
+  EXPECT_FALSE(g.play.grab);
+}
+
+// The reticle is drawn where the cursor is, in the power colour.
+TEST_F(Pad, ReticleIsDrawnAtTheCursorInThePowerColour) {
+  play();
+  ticks(30);
+  gfx::SurfaceMetrics m = gfx::makeMetrics(1280, 720, 1);
+  g.worldToScreen = [&](double wx, double wy) { return gfx::worldToScreen(g, m, wx, wy); };
+  g.screenToWorld = [&](double sx, double sy) { return gfx::screenToWorld(g, m, sx, sy); };
+  axis(SDL_CONTROLLER_AXIS_RIGHTY, -1);
+  ticks(6);
+  axis(SDL_CONTROLLER_AXIS_RIGHTY, 0);
+  ASSERT_TRUE(g.play.padCursor);
+  Point c = gfx::worldToScreen(g, m, g.play.padCursor->x, g.play.padCursor->y);
+  auto shot = [&](bool withCursor) {
+    std::optional<Point> keep = g.play.padCursor;
+    if (!withCursor) g.play.padCursor.reset();
+    cairo_surface_t* s = gfx::drawSettledFrame(g, m);
+    cairo_surface_flush(s);
+    g.play.padCursor = keep;
+    return s;
+  };
+  cairo_surface_t* with = shot(true);
+  cairo_surface_t* without = shot(false);
+  if (const char* out = std::getenv("VITRELLO_TEST_SHOTS"))
+    cairo_surface_write_to_png(with, (std::string(out) + "/pad_reticle.png").c_str());
+  auto px = [](cairo_surface_t* s, int x, int y) {
+    auto* row = cairo_image_surface_get_data(s) + y * cairo_image_surface_get_stride(s);
+    std::uint32_t p = reinterpret_cast<std::uint32_t*>(row)[x];
+    return std::array<int, 3>{int(p >> 16 & 255), int(p >> 8 & 255), int(p & 255)};
+  };
+  gfx::Rgba power = gfx::powerColour(g);
+  std::array<int, 3> want{int(power.r * 255), int(power.g * 255), int(power.b * 255)};
+  // A point on each of the four ticks, 11 units out from the centre.
+  double scale = gfx::worldToScreen(g, m, 11, 0).x - gfx::worldToScreen(g, m, 0, 0).x;
+  int hits = 0;
+  for (auto [dx, dy] : {std::pair{1, 0}, {-1, 0}, {0, 1}, {0, -1}}) {
+    int x = int(std::lround(c.x + dx * scale)), y = int(std::lround(c.y + dy * scale));
+    auto a = px(with, x, y), b = px(without, x, y);
+    int off = 0, changed = 0;
+    for (int i = 0; i < 3; ++i) {
+      off = std::max(off, std::abs(a[i] - want[i]));
+      changed = std::max(changed, std::abs(a[i] - b[i]));
+    }
+    if (off < 40 && changed > 20) ++hits;
+  }
+  EXPECT_EQ(hits, 4);
+  cairo_surface_destroy(with);
+  cairo_surface_destroy(without);
+}
+
+}  // namespace
+}  // namespace vt
