@@ -45,7 +45,9 @@ TEST(InputScript, PadLinesNameAButtonOrAnAxisWithinItsTravel) {
     std::string error;
     auto s = parseScript(c.text, error);
     EXPECT_EQ(s.has_value(), !*c.error) << c.text;
-    if (*c.error) EXPECT_EQ(error, c.error) << c.text;
+    if (*c.error) {
+      EXPECT_EQ(error, c.error) << c.text;
+    }
   }
   std::string error;
   auto s = parseScript("5 pad axis right-trigger 0.6\n", error);
