@@ -141,6 +141,10 @@ class Controls {
   void editing(std::string_view composition);
   // Tab: the next (or previous) focusable control of the top layer.
   void focusNext(bool back);
+  // Arrows, as on the menus: the next (Down, Right) or previous (Up, Left)
+  // control in reading order, rows from the top and left to right within a
+  // row. The first arrow lands on the first (or last) control.
+  void focusStep(bool back);
 
   // The control's rectangle in the last frame drawn (tests and tools).
   std::optional<Rect> find(const std::string& id) const;

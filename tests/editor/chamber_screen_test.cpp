@@ -262,3 +262,27 @@ TEST_F(ChamberScreen, KeysChooseModesAndGroupsAndTheLegendListsTheRoom) {
 
 }  // namespace
 }  // namespace vt::testing
+
+namespace vt::testing {
+namespace {
+
+TEST_F(EditorLayer, ArrowsMoveTheFocusInReadingOrderAndEnterPresses) {
+  std::string id = addStructure({blank(20, 12, "Room")});
+  ed().open();
+  ed().showStructure(id);
+  ed().openChamber(0);
+  settle();
+  key(ui::EdKey::Down);
+  EXPECT_EQ(ed().controls.focusId(), "bar:back");
+  key(ui::EdKey::Right);
+  EXPECT_EQ(ed().controls.focusId(), "bar:name");
+  key(ui::EdKey::Up);
+  EXPECT_EQ(ed().controls.focusId(), "bar:back");
+  key(ui::EdKey::Right);
+  key(ui::EdKey::Enter);
+  ASSERT_TRUE(ed().st.modal);
+  EXPECT_EQ(ed().st.modal->kind, editor::ModalKind::RenameChamber);
+}
+
+}  // namespace
+}  // namespace vt::testing

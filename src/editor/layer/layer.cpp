@@ -350,6 +350,13 @@ void Editor::renameChamberSheet() {
 void Editor::key(const ui::KeyPress& k) {
   if (controls.key(k)) return;
   if (chooserKey(k)) return;
+  // The arrows move the focus ring as they do on the game's menus; Enter
+  // (taken above) presses what it is on.
+  if (!k.ctrl && !k.alt && (k.key == ui::EdKey::Up || k.key == ui::EdKey::Down || k.key == ui::EdKey::Left ||
+                            k.key == ui::EdKey::Right)) {
+    controls.focusStep(k.key == ui::EdKey::Up || k.key == ui::EdKey::Left);
+    return;
+  }
   if (k.key == ui::EdKey::Escape && !k.repeat) {
     if (st.modal) {
       closeModal();
