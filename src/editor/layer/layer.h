@@ -208,6 +208,8 @@ class Editor {
   bool fingerMove(long id, double x, double y);
   bool fingerUp(long id, double x, double y, bool cancel = false);
   bool onMap(double x, double y) const;
+  // Whether the mouse is over the map (the pointer becomes a crosshair).
+  bool crosshair() const { return onMap(mouseX_, mouseY_); }
 
   // Finishes work that runs beside the frames (the desktop's chooser).
   void poll();
@@ -228,7 +230,11 @@ class Editor {
   void pointerDown(double x, double y, int button = 1, int clicks = 1);
   void pointerMove(double x, double y);
   void pointerUp(double x, double y, int button = 1);
-  void pointerLeave() { controls.pointerLeave(); }
+  void pointerLeave() {
+    mouseX_ = mouseY_ = -1e9;
+    if (pointers_.empty()) st.cursor.reset();
+    controls.pointerLeave();
+  }
   void wheel(double dy);
   // Whether a text field has the keyboard.
   bool typing() const { return controls.typing(); }
