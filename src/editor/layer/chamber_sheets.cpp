@@ -80,9 +80,9 @@ double Editor::propsBody(cairo_t* cr, double x, double y0, double w) {
       stepper(controls, cr, id, x, y, w, s);
       y += kStepperH + 6;
     };
-    row("props:dx", translate("CORSA  X"), oneDecimal(m.dx).substr(0, oneDecimal(m.dx).size() - 2), m.dx > -24, m.dx < 24,
+    row("props:dx", translate("CORSA  X"), std::to_string(std::lround(m.dx)), m.dx > -24, m.dx < 24,
         [](MoverEntry& e, int d) { e.dx = clamp(std::round(e.dx) + (d > 0 ? 1 : -1), -24.0, 24.0); });
-    row("props:dy", translate("CORSA  Y"), oneDecimal(m.dy).substr(0, oneDecimal(m.dy).size() - 2), m.dy > -24, m.dy < 24,
+    row("props:dy", translate("CORSA  Y"), std::to_string(std::lround(m.dy)), m.dy > -24, m.dy < 24,
         [](MoverEntry& e, int d) { e.dy = clamp(std::round(e.dy) + (d > 0 ? 1 : -1), -24.0, 24.0); });
     row("props:spd", translate("VELOCIT\xC3\x80"), oneDecimal(m.spd), m.spd > 0.2 + 1e-9, m.spd < 4 - 1e-9,
         [](MoverEntry& e, int d) { e.spd = stepTenths(e.spd, d > 0 ? 0.2 : -0.2, 0.2, 4); });

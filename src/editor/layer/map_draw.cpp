@@ -137,6 +137,13 @@ cairo_surface_t* sized(const Game& g, const std::string& kind, IconTurn turn, in
 // The icon stretched over (x, y, w, h) in user space.
 void blitIcon(cairo_t* cr, const Game& g, const std::string& kind, IconTurn turn, double x, double y, double w,
               double h) {
+  // The Subject wears the power colour: another colour draws the icons anew.
+  static int power = -1;
+  if (g.settings.power != power) {
+    for (auto& [k, s] : cache()) cairo_surface_destroy(s);
+    cache().clear();
+    power = g.settings.power;
+  }
   double rx = 1, ry = 0;
   cairo_user_to_device_distance(cr, &rx, &ry);
   double ux = 0, uy = 1;
@@ -184,8 +191,6 @@ void outlinedChar(cairo_t* cr, char ch, double x, double y, double size, gfx::Al
   cairo_fill(cr);
   cairo_restore(cr);
 }
-
-bool wiredOrControl(char t) { return !wiredKind(t).empty() || isControl(t); }
 
 }  // namespace
 
@@ -253,7 +258,7 @@ void drawMap(cairo_t* cr, const Game* g, const CustomChamber& d, const MapView& 
       std::string kind = mapKind(d, t);
       if (z >= 9 && g && !kind.empty()) {
         IconShape sh = shapeOf(kind);
-        blitIcon(cr, *g, kind, iconTurn(t), x, y - sh.raise * z + (kind == "subject" ? 0 : 0), z, sh.tall * z);
+        blitIcon(cr, *g, kind, iconTurn(t), x, y - sh.raise * z, z, sh.tall * z);
         if (z >= 12 && cornerLetter(t))
           outlinedChar(cr, t, x + z - 1, y + z - 2, std::max(8.0, 0.36 * z), gfx::Align::Right);
       } else {
@@ -328,7 +333,6 @@ void drawMap(cairo_t* cr, const Game* g, const CustomChamber& d, const MapView& 
   wires(d.sweepers);
   wires(d.dispensers);
   wires(d.inhibitors);
-  (void)wiredOrControl;
   cairo_rectangle(cr, mx - 0.5, my - 0.5, z * cols + 1, z * rows + 1);
   gfx::setColour(cr, white(0.5));
   cairo_set_line_width(cr, 1);
