@@ -454,6 +454,12 @@ SDL_Cursor* handCursor() {
   return c;
 }
 
+// Over the editor's map the pointer is a crosshair: it marks a tile.
+SDL_Cursor* crosshairCursor() {
+  static SDL_Cursor* c = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
+  return c;
+}
+
 }  // namespace
 
 ShellOptions parseShellOptions(const std::vector<std::string>& args, std::vector<std::string>& rest,
@@ -636,7 +642,7 @@ int runShell(int argc, char** argv) {
   // archive refresh starts (the frame loop hands its result over and runs
   // its 6 s fallback).
   refreshLevels(g, curlFetchStarter(), started, archiveConfig(params.values));
-  bool handShown = false;
+  int handShown = 0;  // the pointer shape shown: 0 arrow, 1 hand, 2 crosshair
   // The embedding host's lines arrive on standard input; read only what is
   // there, never waiting, so a silent host never holds a frame.
   std::string hostBuf;
@@ -704,10 +710,11 @@ int runShell(int argc, char** argv) {
     long long before = sh.drawnFrames;
     frame(g, now, [&sh] { return sh.drawOne(); });
     if (sh.drawnFrames != before) {
-      bool hand = gfx::frameState().wantPointer;
-      if (hand != handShown) {
-        SDL_SetCursor(hand ? handCursor() : SDL_GetDefaultCursor());
-        handShown = hand;
+      int shape = gfx::frameState().wantPointer ? 1 : 0;
+      if (g.scene == Scene::Editor && editor::editor().crosshair()) shape = 2;
+      if (shape != handShown) {
+        SDL_SetCursor(shape == 1 ? handCursor() : shape == 2 ? crosshairCursor() : SDL_GetDefaultCursor());
+        handShown = shape;
       }
     } else {
       // Nothing was due: sleep until the next drawing could be.
