@@ -112,8 +112,12 @@ class PairGrid {
   // The next one after j, once the pair (i, j) has been resolved. A body
   // moved by the pair is listed again where it now is, and when i itself
   // moved its partners are looked up anew from its new place.
-  std::size_t next(std::size_t i, std::size_t j) {
-    if (every_) return j + 1;
+  std::size_t next(std::size_t i, std::size_t j) { return every_ ? j + 1 : nextListed(i, j); }
+
+ private:
+  // Kept out of line, so the plain loop of a chamber with few bodies stays
+  // as tight as it was.
+  [[gnu::noinline]] std::size_t nextListed(std::size_t i, std::size_t j) {
     if (moved(j, at_[j])) {
       Span sj = spanOf(j);
       if (!same(sj, listed_[j])) {
@@ -127,7 +131,6 @@ class PairGrid {
     return take();
   }
 
- private:
   // Where a body was when it was last placed: most pairs tested move
   // nothing, and comparing four numbers is cheaper than finding cells.
   struct Place {
