@@ -5,6 +5,8 @@
 // the store holds, what is read stays within the ranges the game relies on.
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -36,7 +38,15 @@ inline const std::vector<std::string>& storedKeys() {
 inline void openFuzzStore() {
   if (store().isOpen()) return;
   std::filesystem::path base = std::filesystem::exists("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
-  openStore((base / ("vitrello-fuzz-store-" + std::to_string(::getpid()))).string());
+  static std::filesystem::path own;  // static: the exit handler below reads it
+  own = base / ("vitrello-fuzz-store-" + std::to_string(::getpid()));
+  openStore(own.string());
+  // The fuzzer's scratch store is of no use once the run ends; memory-backed
+  // space would otherwise keep one per run until the next boot.
+  std::atexit([] {
+    std::error_code ec;
+    std::filesystem::remove_all(own, ec);
+  });
 }
 
 inline std::string checkProgress(const Progress& p, int n) {

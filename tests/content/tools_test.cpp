@@ -124,6 +124,28 @@ TEST_F(Sheet, NeedsAnOutputFile) {
   EXPECT_NE(r.out.find("usage"), std::string::npos);
 }
 
+// --- asking for help ---------------------------------------------------------------
+
+TEST(CliHelp, AskingForHelpListsEveryCommandAndRunsNothing) {
+  // `validate --help` once started the whole validation; help must answer at once.
+  for (const char* ask : {"help", "--help", "-h", "validate --help", "probe --campaign main --chamber 2 --help"}) {
+    CliRun r = cli(ask);
+    EXPECT_EQ(r.code, 0) << ask;
+    for (const char* cmd : {"world", "replay", "render", "sheet", "validate", "probe", "code", "archive", "icon"})
+      EXPECT_NE(r.out.find("  " + std::string(cmd) + " "), std::string::npos) << ask << " lacks " << cmd;
+    EXPECT_EQ(r.out.find("main:"), std::string::npos) << ask << " ran a validation:\n" << r.out;
+  }
+}
+
+TEST(CliHelp, AnUnknownOrMissingCommandIsAnError) {
+  CliRun unknown = cli("frobnicate");
+  EXPECT_EQ(unknown.code, 2);
+  EXPECT_NE(unknown.out.find("unknown command 'frobnicate'"), std::string::npos) << unknown.out;
+  CliRun none = cli("");
+  EXPECT_EQ(none.code, 2);
+  EXPECT_NE(none.out.find("usage: vitrello-cli"), std::string::npos) << none.out;
+}
+
 // --- replaying a chamber file ------------------------------------------------------
 
 TEST(ReplayDef, AChamberFilePlaysByTheRulesOfTheCampaignGiven) {

@@ -21,11 +21,26 @@ int cmd_icon(const Args& a);
 }
 
 namespace {
-void usage() {
-  std::cerr << "usage: vitrello-cli <command> [options]\n"
-               "  world (--campaign main|portals|lab --chamber N | --def FILE) [--ticks N] [--input FILE]\n"
-               "        [--lang=xx] [--killdemo=CAUSE] [--deathframe=N] [--data-dir DIR]\n"
-               "  archive export --out DIR\n";
+// Every command with its options, for `help`, `--help` and a word the tool
+// does not know. Asked for, it goes to stdout; after a mistake, to stderr.
+void usage(std::ostream& out) {
+  out << "usage: vitrello-cli <command> [options]\n"
+         "  world   (--campaign main|portals|lab --chamber N | --def FILE) [--ticks N] [--input FILE]\n"
+         "          [--lang=xx] [--killdemo=CAUSE] [--deathframe=N] [--data-dir DIR]\n"
+         "  replay  (--campaign C --chamber N | --def FILE --solution PLAN) [--ticks MAX]\n"
+         "  render  (--campaign C --chamber N | --def FILE) [--ticks N] [--input FILE] --out PNG\n"
+         "          [--size WxH] [--ratio R] [--killdemo=CAUSE --deathframe=N]\n"
+         "          [--scene title|select|end [--intro-time S]] [--sheet pause|settings|legend]\n"
+         "          [--deathsheet] [--gallery=fixtures|bodies|figure] [--editor=SCREEN]\n"
+         "  sheet   [--campaign C] [--from N] [--to N] [--cols N] [--tile PX] [--ticks N] [--plain] --out PNG\n"
+         "  validate [--campaign main|portals|lab] [--no-probe]\n"
+         "  validate --stats [--campaign main|portals]\n"
+         "  probe   (--campaign C --chamber N | --def FILE --chamber N [--solution PLAN]) [--spares] [--nodes N]\n"
+         "  code    decode [--why] [--lang=xx]   a level code on stdin -> its chamber as JSON\n"
+         "  code    encode                       a chamber as JSON on stdin -> its level code\n"
+         "  archive export --out DIR             the archive's two documents\n"
+         "  icon    --out PNG [--size WxH]       the game's icon\n"
+         "  help                                 this list (also --help after any command)\n";
 }
 }  // namespace
 
@@ -52,6 +67,12 @@ int cmdWorld(const Args& a) {
 
 int main(int argc, char** argv) {
   vt::cli::Args a = vt::cli::parseArgs(argc, argv);
+  // Asking for help never runs a command: `validate --help` must not start a
+  // ten-minute validation.
+  if (a.command == "help" || a.command == "-h" || a.has("help")) {
+    usage(std::cout);
+    return 0;
+  }
   if (!a.command.empty() && !vt::cli::checkNumberOptions(a)) return 2;
   if (a.command == "world") return vt::cli::cmdWorld(a);
   if (a.command == "replay") return vt::cli::cmd_replay(a);
@@ -62,6 +83,7 @@ int main(int argc, char** argv) {
   if (a.command == "archive") return vt::cli::cmd_archive(a);
   if (a.command == "probe") return vt::cli::cmd_probe(a);
   if (a.command == "icon") return vt::cli::cmd_icon(a);
-  usage();
-  return a.command.empty() || a.command == "help" ? 0 : 2;
+  if (!a.command.empty()) std::cerr << "vitrello-cli: unknown command '" << a.command << "'\n";
+  usage(std::cerr);
+  return 2;
 }
