@@ -21,7 +21,10 @@ bool lineOfSight(const World& w, Point from, Point to);
 bool canSeeBody(const World& w, Point from, const Body& b);
 bool clearShot(const World& w, Point from, Point to, const Body* excluded);
 void moveBody(Game& g, Body& b);
-void pairs(Game& g);
+// Pushes overlapping bodies apart, pair by pair in index order. Only bodies
+// sharing a tile cell are compared; `everyPair` compares all of them instead,
+// the slow way kept to check the fast one against.
+void pairs(Game& g, bool everyPair = false);
 void wreckSentinel(Game& g, Body& b);
 void unstick(World& w, Body& b);
 void breakGlass(Game& g, int c, int r);
