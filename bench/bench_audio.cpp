@@ -1,5 +1,8 @@
 // The cost of rendering 10 ms of audio with 32 effects sounding and two music
-// tracks crossfading, and of the music's decoding alone.
+// tracks crossfading, and of the music's decoding alone. The tracks last two
+// to four minutes while a run renders far more than that, so each is wound
+// back before it runs out: every timed 10 ms decodes real music, never the
+// silence after a track's end.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -22,6 +25,10 @@ constexpr std::array<Slot, 12> kMix = {{{"hiss", 0.65}, {"death", 0.55}, {"win",
                                         {"crunch", 0.35}, {"glass", 0.32}, {"tube", 0.37}, {"jump", 0.17},
                                         {"dispense", 0.3}, {"lever", 0.2}, {"grab", 0.2}, {"shot", 0.14}}};
 
+// Where the tracks play from, and how long before its end each is wound back
+// to there (the last buffer of a lap still decodes music).
+constexpr double kStart = 30, kMargin = 0.5;
+
 void renderTenMs(benchmark::State& state, int effects, bool music) {
   OfflineOutput out(44100);
   double r = 0.3;
@@ -40,7 +47,7 @@ void renderTenMs(benchmark::State& state, int effects, bool music) {
         state.SkipWithError("music tracks missing");
         return;
       }
-      t->setPosition(30);
+      t->setPosition(kStart);
       t->setVolume(0.2);
       t->play();
       tracks.push_back(std::move(t));
@@ -58,15 +65,26 @@ void renderTenMs(benchmark::State& state, int effects, bool music) {
       }
   };
   refill();
+  long rewinds = 0;
+  auto rewind = [&] {
+    for (auto& t : tracks)
+      if (t->ended() || t->position() >= t->duration() - kMargin) {
+        t->setPosition(kStart);
+        t->play();
+        ++rewinds;
+      }
+  };
   std::vector<float> buf(441 * 2);
   for (auto _ : state) {
     state.PauseTiming();
     refill();
+    rewind();
     state.ResumeTiming();
     eng.render(buf.data(), 441);
     benchmark::DoNotOptimize(buf.data());
   }
   state.counters["voices"] = eng.liveVoices();
+  state.counters["rewinds"] = static_cast<double>(rewinds);
   for (auto& t : tracks) t->release();
 }
 

@@ -2,7 +2,9 @@
 // (ten bodies, a chain of mirror cubes in a laser's path, fans, platforms,
 // belts, a sweeper, a wall turret and a sentinel looking for the Subject, who
 // works in a closed closet so that the hazards keep tracing without killing).
-// The bar: well under 20 microseconds per tick.
+// The bar: well under 20 microseconds per tick. Beside them, rooms of the
+// largest size the editor allows holding 16, 64 and 256 loose cubes, to see
+// how the tick grows with the body count.
 //
 // Beside the tick, what one copy of a chamber in play costs (a search copies
 // a World, tries a move on the copy and throws it away): the World alone, and
@@ -48,6 +50,20 @@ ChamberDef stressChamber() {
   return *chamberFromJson(j);
 }
 
+// A 112 x 25 room with `count` cubes hung row by row under the ceiling
+// (108 to a row); they fall, stack two or three high and settle, the Subject
+// standing in the corner.
+ChamberDef crowdedRoom(int count) {
+  constexpr int kCols = 112, kRows = 25;
+  std::vector<std::string> map(kRows, "#" + std::string(kCols - 2, '.') + "#");
+  map.front() = map.back() = std::string(kCols, '#');
+  for (int k = 0; k < count; ++k) map[static_cast<std::size_t>(2 + k / 108)][static_cast<std::size_t>(2 + k % 108)] = 'c';
+  map[kRows - 2][1] = 'P';
+  Json j;
+  j["map"] = map;
+  return *chamberFromJson(j);
+}
+
 void runTicks(benchmark::State& state, Game& g) {
   for (int i = 0; i < 300 && g.world; ++i) step(g);  // past the start-up transients
   for (auto _ : state) {
@@ -79,6 +95,14 @@ void BM_StepStressChamber(benchmark::State& state) {
   state.counters["deaths"] = g.world->dead ? 1 : 0;
 }
 BENCHMARK(BM_StepStressChamber);
+
+void BM_StepCrowdedRoom(benchmark::State& state) {
+  Game g;
+  playList(g, {crowdedRoom(static_cast<int>(state.range(0)))});
+  runTicks(state, g);
+  state.counters["bodies"] = static_cast<double>(g.world->bodies.size());
+}
+BENCHMARK(BM_StepCrowdedRoom)->Arg(16)->Arg(64)->Arg(256)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 // ScreenMap; the joystick and taps work in screen pixels.
 #include <cmath>
 
+#include "sim/portals.h"
 #include "sim/sim.h"
 
 namespace vt {
@@ -61,6 +62,14 @@ void pointerUp(Ctx& x, int id) {
   }
   if (ps.grab && ps.grab->pointerId == id) release(x);
   if (ps.joy && ps.joy->id == id) ps.joy.reset();
+}
+
+void aimedPortalShot(Ctx& x, int colour, Point at) {
+  World& w = x.w;
+  if (!w.player() || w.dead || w.winT > 0) return;
+  x.play.portalColor = colour;
+  std::optional<Point> q = portalAim(w, at.x, at.y, 2, portalMuzzle(w));
+  firePortal(x, q ? q->x : at.x, q ? q->y : at.y);
 }
 
 void dropInput(Ctx& x) {

@@ -78,6 +78,137 @@ void oneWayGates(Ctx& x, Body& b) {
   }
 }
 
+// Which bodies may touch which, for the pair loop. Each body is listed in
+// every tile cell its rectangle reaches (the ring of cells just beyond the map
+// takes everything out there), so two bodies that overlap share a cell and a
+// body can only touch those listed in its own cells. The loop still meets its
+// partners in index order and tests each overlap itself, so a crowded room
+// resolves exactly as if every pair were compared, only without the square
+// of the body count. Asked for every pair, it hands out each later body in
+// turn: the plain loop the grid is checked against.
+class PairGrid {
+ public:
+  PairGrid(const World& w, bool everyPair)
+      : w_(w), n_(w.bodies.size()), every_(everyPair), cols_(w.cols + 2), rows_(w.rows + 2) {
+    if (every_) return;
+    listed_.resize(n_);
+    at_.resize(n_);
+    head_.assign(static_cast<std::size_t>(cols_) * static_cast<std::size_t>(rows_), -1);
+    nodes_.reserve(4 * n_);
+    for (std::size_t k = 0; k < n_; ++k) list(k, spanOf(k));
+  }
+
+  // The first body after i that may touch it; n when none does.
+  std::size_t first(std::size_t i) {
+    if (every_) return i + 1;
+    gather(i, i);
+    return take();
+  }
+
+  // The next one after j, once the pair (i, j) has been resolved. A body
+  // moved by the pair is listed again where it now is, and when i itself
+  // moved its partners are looked up anew from its new place.
+  std::size_t next(std::size_t i, std::size_t j) { return every_ ? j + 1 : nextListed(i, j); }
+
+ private:
+  // Kept out of line, so the plain loop of a chamber with few bodies stays
+  // as tight as it was.
+  [[gnu::noinline]] std::size_t nextListed(std::size_t i, std::size_t j) {
+    if (moved(j, at_[j])) {
+      Span sj = spanOf(j);
+      if (!same(sj, listed_[j])) {
+        unlist(j);
+        list(j, sj);
+      } else {
+        at_[j] = place(j);
+      }
+    }
+    if (moved(i, gatheredAt_)) gather(i, j);
+    return take();
+  }
+
+  // Where a body was when it was last placed: most pairs tested move
+  // nothing, and comparing four numbers is cheaper than finding cells.
+  struct Place {
+    double x, y, w, h;
+  };
+  Place place(std::size_t k) const {
+    const Body& b = w_.bodies[k];
+    return {b.x, b.y, b.w, b.h};
+  }
+  bool moved(std::size_t k, const Place& p) const {
+    const Body& b = w_.bodies[k];
+    return !(b.x == p.x && b.y == p.y && b.w == p.w && b.h == p.h);
+  }
+
+  struct Node {
+    std::size_t body;
+    int next;  // the next node of the same cell, -1 at the end
+  };
+
+  // The cells under a body's rectangle. Edges count as inside here: an extra
+  // partner costs one overlap test, a missing one would change the game.
+  Span spanOf(std::size_t k) const {
+    const Body& b = w_.bodies[k];
+    return {cellOf(b.x, w_.cols) + 1, cellOf(b.x + b.w, w_.cols) + 1, cellOf(b.y, w_.rows) + 1,
+            cellOf(b.y + b.h, w_.rows) + 1};
+  }
+  static bool same(const Span& a, const Span& b) {
+    return a.c0 == b.c0 && a.c1 == b.c1 && a.r0 == b.r0 && a.r1 == b.r1;
+  }
+  int& head(int c, int r) { return head_[static_cast<std::size_t>(r * cols_ + c)]; }
+
+  void list(std::size_t k, const Span& s) {
+    listed_[k] = s;
+    at_[k] = place(k);
+    for (int r = s.r0; r <= s.r1; ++r)
+      for (int c = s.c0; c <= s.c1; ++c) {
+        nodes_.push_back({k, head(c, r)});
+        head(c, r) = static_cast<int>(nodes_.size() - 1);
+      }
+  }
+  void unlist(std::size_t k) {
+    const Span& s = listed_[k];
+    for (int r = s.r0; r <= s.r1; ++r)
+      for (int c = s.c0; c <= s.c1; ++c)
+        for (int* at = &head(c, r); *at >= 0; at = &nodes_[static_cast<std::size_t>(*at)].next)
+          if (nodes_[static_cast<std::size_t>(*at)].body == k) {
+            *at = nodes_[static_cast<std::size_t>(*at)].next;
+            break;
+          }
+  }
+
+  // Everyone listed in i's cells with an index above `after`, in index order.
+  void gather(std::size_t i, std::size_t after) {
+    from_ = spanOf(i);
+    gatheredAt_ = place(i);
+    found_.clear();
+    next_ = 0;
+    for (int r = from_.r0; r <= from_.r1; ++r)
+      for (int c = from_.c0; c <= from_.c1; ++c)
+        for (int k = head(c, r); k >= 0; k = nodes_[static_cast<std::size_t>(k)].next) {
+          std::size_t b = nodes_[static_cast<std::size_t>(k)].body;
+          if (b > after) found_.push_back(b);
+        }
+    std::sort(found_.begin(), found_.end());
+    found_.erase(std::unique(found_.begin(), found_.end()), found_.end());
+  }
+  std::size_t take() { return next_ < found_.size() ? found_[next_++] : n_; }
+
+  const World& w_;
+  std::size_t n_;
+  bool every_;
+  int cols_, rows_;          // the map and the ring around it
+  std::vector<int> head_;    // per cell, its first node or -1
+  std::vector<Node> nodes_;  // a body's place in one cell
+  std::vector<Span> listed_; // per body, the cells it is listed in
+  std::vector<Place> at_;    // per body, where it was when listed
+  Span from_{};              // the cells the partners were gathered from
+  Place gatheredAt_{};       // and where the body was then
+  std::vector<std::size_t> found_;
+  std::size_t next_ = 0;     // the next of found_ to hand out
+};
+
 }  // namespace
 
 // --- tile queries -------------------------------------------------------------
@@ -293,11 +424,14 @@ void wreckSentinel(Ctx& x, Body& b) {
 
 // --- body against body --------------------------------------------------------
 
-void pairs(Ctx& x) {
+void pairs(Ctx& x, bool everyPair) {
   World& w = x.w;
   const std::size_t n = w.bodies.size();
+  // With few bodies comparing every pair costs less than listing them.
+  constexpr std::size_t kFewBodies = 24;
+  PairGrid grid(w, everyPair || n < kFewBodies);
   for (std::size_t i = 0; i < n; ++i) {
-    for (std::size_t j = i + 1; j < n && j < w.bodies.size(); ++j) {
+    for (std::size_t j = grid.first(i); j < n && j < w.bodies.size(); j = grid.next(i, j)) {
       Body& a = w.bodies[i];
       Body& b = w.bodies[j];
       // A held body passes through the Subject, and the Subject cannot stand

@@ -87,7 +87,10 @@ bool lineOfSight(const World& w, Point from, Point to);
 bool canSeeBody(const World& w, Point from, const Body& b);
 bool clearShot(const World& w, Point from, Point to, const Body* excluded);
 void moveBody(Ctx& x, Body& b);
-void pairs(Ctx& x);
+// Pushes overlapping bodies apart, pair by pair in index order. Only bodies
+// sharing a tile cell are compared; `everyPair` compares all of them instead,
+// the slow way kept to check the fast one against.
+void pairs(Ctx& x, bool everyPair = false);
 void wreckSentinel(Ctx& x, Body& b);
 void unstick(World& w, Body& b);
 void breakGlass(Ctx& x, int c, int r);
@@ -201,6 +204,10 @@ void pointerDown(Ctx& x, int id, double sx, double sy, PointerKind kind);
 void pointerMove(Ctx& x, int id, double sx, double sy, PointerKind kind);
 // The pointer let go (or was cancelled): its hold, joystick and pending tap end.
 void pointerUp(Ctx& x, int id);
+// A shot of the portal gun in that colour (0 or 1) from the Subject through
+// world point `at`, on to the first surface past it unless `at` lies on one:
+// the pad's shoulders, whose cursor cannot be laid on a wall's edge.
+void aimedPortalShot(Ctx& x, int colour, Point at);
 // Clears the hold, the joystick and the keys.
 void dropInput(Ctx& x);
 

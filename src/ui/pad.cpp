@@ -135,13 +135,14 @@ void PadInput::button(Game& g, PadButton b, bool down) {
     case PadButton::LeftShoulder:
     case PadButton::RightShoulder:
       if (playing(g) && rulesOf(g).portalMode) {
-        // Each shoulder fires its own portal at the cursor.
-        if (!ensureCursor(g)) break;
-        g.play.portalColor = b == PadButton::LeftShoulder ? 0 : 1;
-        Point s = cursorScreen(g);
-        pointerMove(g, kPadPointer, s.x, s.y, PointerKind::Mouse);
-        pointerDown(g, kPadPointer, s.x, s.y, PointerKind::Mouse);
-        pointerUp(g, kPadPointer, s.x, s.y, PointerKind::Mouse);
+        // Each shoulder fires its own portal along the line from the
+        // Subject through the cursor: a stick cannot land on a wall's edge
+        // the way a mouse does, so the shot goes on past the cursor to the
+        // first surface. A cursor on a surface aims at its face, as a click
+        // there would.
+        if (!ensureCursor(g) || g.world->dead || g.world->winT > 0) break;
+        audio().resume();
+        aimedPortalShot(SimCall(g), b == PadButton::LeftShoulder ? 0 : 1, *g.play.padCursor);
       } else if (b == PadButton::RightShoulder) {
         shoulder_ = true;
         setGrab(g, true);
@@ -151,7 +152,16 @@ void PadInput::button(Game& g, PadButton b, bool down) {
   }
 }
 
+void PadInput::install(Game& g) {
+  g.padEvent = [this, &g](const PadEvent& e) { handle(g, e); };
+  g.padFrame = [this, &g](double dtMs) { frame(g, dtMs); };
+}
+
 void PadInput::handle(Game& g, const PadEvent& e) {
+  // A button pressed or a stick pushed past its rest: the HUD speaks pad.
+  if ((e.kind == PadEvent::Kind::Button && e.down) ||
+      (e.kind == PadEvent::Kind::Axis && std::abs(e.value) > kStickDeadZone))
+    g.padLast = true;
   switch (e.kind) {
     case PadEvent::Kind::Removed: dropAll(g); return;
     case PadEvent::Kind::Button:
