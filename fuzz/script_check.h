@@ -1,12 +1,13 @@
 #pragma once
 // One round of the script fuzzer: arbitrary text as an input script given to
-// the headless tool (--input: timed key and pointer events mixed with
+// the headless tool (--input: timed key, pointer and pad events mixed with
 // closed-loop commands) and as a chamber's solution plan (replay).
 #include <string>
 
 #include "app/input_script.h"
 #include "fuzz_support.h"
 #include "sim/solution.h"
+#include "ui/pad.h"
 
 namespace vt::fuzz {
 
@@ -37,6 +38,8 @@ inline std::string checkScript(const std::uint8_t* data, std::size_t size) {
       if (e.tick < 0) return "an event at a negative tick";
     Game g;
     playList(g, {scriptChamber()});
+    ui::PadInput pad;  // pad lines reach a pad input, as in the headless tool
+    pad.install(g);
     ScriptResult r = runScript(g, *s, 240);
     if (!r.ok && r.failure.empty()) return "a failed command carries no message";
     if (r.ticks < 0 || r.ticks > 240) return "the run went past its ticks";

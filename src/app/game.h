@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/pad_event.h"
 #include "chambers/archive.h"
 #include "chambers/campaigns.h"
 #include "chambers/world.h"
@@ -74,6 +75,7 @@ struct Game {
   int deathFreeze = -1;
   bool titlePortal = false;
   bool coarse = false;       // primary pointer is a finger
+  bool padLast = false;      // the last input came from a pad: the HUD shows its glyphs, not keys
   double uiNow = 0;          // UI clock of the current drawn frame, seconds
   double sceneStart = 0;     // UI clock when the scene last changed (entrance animations)
   double sheetOpenT = 0;     // UI clock when the open sheet opened
@@ -103,6 +105,10 @@ struct Game {
   // The world strip on screen (logical pixels), set by the view; a width of
   // 0 means no view yet and the strip is taken as the World itself.
   double simX = 0, simW = 0;
+  // The pad input (ui/pad.h) when one is installed: its events, and its
+  // once-a-frame step that moves the aiming cursor.
+  std::function<void(const PadEvent&)> padEvent;
+  std::function<void(double dtMs)> padFrame;
   // Key and pointer presses during the intro go here and nowhere else.
   std::function<void()> introPress;
 

@@ -81,8 +81,30 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
         else return fail("world or screen expected");
         if (!readD(w[6], e.x) || !readD(w[7], e.y)) return fail("coordinates expected");
       }
+    } else if (w.size() >= 3 && w[1] == "pad") {
+      e.kind = ScriptEvent::Pad;
+      if (w[2] == "button") {
+        if (w.size() != 5) return fail("pad button <name> down|up expected");
+        auto b = padButtonFromName(w[3]);
+        if (!b) return fail("unknown pad button " + w[3]);
+        if (w[4] != "down" && w[4] != "up") return fail("pad button " + w[3] + " down|up expected");
+        e.pad.kind = PadEvent::Kind::Button;
+        e.pad.button = static_cast<int>(*b);
+        e.pad.down = w[4] == "down";
+      } else if (w[2] == "axis") {
+        if (w.size() != 5) return fail("pad axis <name> <value> expected");
+        auto a = padAxisFromName(w[3]);
+        if (!a) return fail("unknown pad axis " + w[3]);
+        double lo = isTrigger(*a) ? 0 : -1;
+        if (!readD(w[4], e.pad.value) || e.pad.value < lo || e.pad.value > 1)
+          return fail("pad axis " + w[3] + " takes a value from " + (lo < 0 ? "-1" : "0") + " to 1");
+        e.pad.kind = PadEvent::Kind::Axis;
+        e.pad.axis = static_cast<int>(*a);
+      } else {
+        return fail("pad button|axis expected");
+      }
     } else {
-      return fail("key or pointer event expected");
+      return fail("key, pointer or pad event expected");
     }
     s.events.push_back(e);
   }
@@ -90,7 +112,13 @@ std::optional<Script> parseScript(const std::string& text, std::string& error) {
   return s;
 }
 
-void deliver(Game& g, const ScriptEvent& e) {
+bool deliver(Game& g, const ScriptEvent& e) {
+  if (e.kind == ScriptEvent::Pad) {
+    if (!g.padEvent) return false;
+    g.padEvent(e.pad);
+    return true;
+  }
+  g.padLast = false;  // keys and pointers take the HUD back from the pad
   double sx = e.x, sy = e.y;
   if (e.world && g.worldToScreen) {
     Point p = g.worldToScreen(e.x, e.y);
@@ -104,7 +132,9 @@ void deliver(Game& g, const ScriptEvent& e) {
     case ScriptEvent::PointerMove: pointerMove(g, e.id, sx, sy, e.pointer); break;
     case ScriptEvent::PointerUp: pointerUp(g, e.id, sx, sy, e.pointer); break;
     case ScriptEvent::PointerCancel: pointerCancel(g, e.id); break;
+    case ScriptEvent::Pad: break;
   }
+  return true;
 }
 
 ScriptResult runScript(Game& g, const Script& s, int maxTicks, const std::function<bool(const Game&)>& stopWhen) {
@@ -113,7 +143,15 @@ ScriptResult runScript(Game& g, const Script& s, int maxTicks, const std::functi
   int budget = -1;
   res.commandsDone = s.commands.empty();
   for (int tick = 1; tick <= maxTicks; ++tick) {
-    while (ev < s.events.size() && s.events[ev].tick <= tick) deliver(g, s.events[ev++]);
+    while (ev < s.events.size() && s.events[ev].tick <= tick) {
+      const ScriptEvent& e = s.events[ev++];
+      if (!deliver(g, e)) {
+        res.ok = false;
+        res.failure = "line " + std::to_string(e.line) + ": no pad input to take the pad event";
+        res.ticks = tick - 1;
+        return res;
+      }
+    }
     // Closed-loop commands act between ticks, as a player would.
     while (cmd < s.commands.size()) {
       if (!runner()) {
@@ -134,6 +172,7 @@ ScriptResult runScript(Game& g, const Script& s, int maxTicks, const std::functi
       budget = -1;
     }
     res.commandsDone = cmd >= s.commands.size();
+    if (g.padFrame) g.padFrame(1000.0 / 60.0);
     startUpTimers(g, tick * 1000.0 / 60.0);
     if (!g.debugPause && !g.sheetOpen() && g.simulating()) step(g);
     res.ticks = tick;

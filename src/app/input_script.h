@@ -2,6 +2,8 @@
 // Input scripts: one event a line, '#' comments. Timed events
 // ("<tick> key down Left", "<tick> pointer down 1 mouse world 300 400") are
 // delivered through the real handlers before the tick they name runs.
+// Pad lines ("<tick> pad button south down", "<tick> pad axis right-x 0.8")
+// go to the game's pad input as a controller's would.
 // Lines that begin with a word are closed-loop commands run one after the
 // other (walk until x, wait until a trigger, grab, drag, throw, ...); they
 // give solutions of chambers the shape of a player's plan.
@@ -17,12 +19,13 @@ namespace vt {
 
 struct ScriptEvent {
   int tick = 0;
-  enum Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, PointerCancel } kind = KeyDown;
+  enum Kind { KeyDown, KeyUp, PointerDown, PointerMove, PointerUp, PointerCancel, Pad } kind = KeyDown;
   Key key = Key::Left;
   int id = 0;
   PointerKind pointer = PointerKind::Mouse;
   bool world = false;  // coordinates are world units (else screen pixels)
   double x = 0, y = 0;
+  PadEvent pad;  // for Pad
   int line = 0;
 };
 
@@ -41,12 +44,14 @@ struct Script {
 // "line N: what is wrong".
 std::optional<Script> parseScript(const std::string& text, std::string& error);
 
-// Delivers one timed event through the handlers of the game.
-void deliver(Game& g, const ScriptEvent& e);
+// Delivers one timed event through the handlers of the game; false when it
+// cannot be (a pad event for a game without pad input).
+bool deliver(Game& g, const ScriptEvent& e);
 
 // Runs a script against a game for up to `maxTicks` ticks (timed events at
 // their ticks, commands in order). Stops early when `stopWhen` holds after a
-// tick. Returns the number of ticks run. Closed-loop commands are run by
+// tick. Returns the number of ticks run. The pad input, when the game has
+// one, takes a frame's step before every tick, as in a window at 60 Hz. Closed-loop commands are run by
 // the command runner (solutions), which registers itself here.
 struct ScriptResult {
   int ticks = 0;

@@ -23,6 +23,7 @@
 #include "app/game.h"
 #include "app/host_channel.h"
 #include "app/pad_sdl.h"
+#include "app/shell_pad_pilot.h"
 #include "app/shell_editor.h"
 #include "app/shell_screenshot.h"
 #include "app/window_state.h"
@@ -283,6 +284,7 @@ struct Shell {
         }
         auto k = keyFromScancode(e.key.keysym.scancode);
         if (!k) break;
+        game.padLast = false;
         if (*k == Key::F11) {
           if (!e.key.repeat) toggleFullscreen();
           break;
@@ -297,6 +299,7 @@ struct Shell {
       }
       case SDL_MOUSEBUTTONDOWN:
         if (e.button.which == SDL_TOUCH_MOUSEID) break;  // fingers come as touch events
+        game.padLast = false;
         // One pointer for the mouse: down with the first button, up with the last.
         if (mouseButtons++ == 0) pointerDown(game, 1, e.button.x, e.button.y, PointerKind::Mouse);
         break;
@@ -308,10 +311,12 @@ struct Shell {
         if (e.motion.which == SDL_TOUCH_MOUSEID) break;
         ui::hideFocus();
         game.play.padCursor.reset();
+        game.padLast = false;
         pointerMove(game, 1, e.motion.x, e.motion.y, PointerKind::Mouse);
         break;
       case SDL_FINGERDOWN: {
         if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+        game.padLast = false;
         int id = nextFingerId++;
         fingers[e.tfinger.fingerId] = id;
         pointerDown(game, id, e.tfinger.x * m.w, e.tfinger.y * m.h, PointerKind::Touch);
@@ -449,6 +454,12 @@ SDL_Cursor* handCursor() {
   return c;
 }
 
+// Over the editor's map the pointer is a crosshair: it marks a tile.
+SDL_Cursor* crosshairCursor() {
+  static SDL_Cursor* c = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
+  return c;
+}
+
 }  // namespace
 
 ShellOptions parseShellOptions(const std::vector<std::string>& args, std::vector<std::string>& rest,
@@ -548,6 +559,11 @@ int runShell(int argc, char** argv) {
     // Or the window's own surface would be backed by that same rasterizer.
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   }
+  // The test hook of shell_pad_pilot.h: a virtual pad played by a plan.
+  // The window may never hold the focus on a bare X server, and the pad
+  // must be heard all the same.
+  const char* padPlan = SDL_getenv("VITRELLO_TEST_PAD_PLAN");
+  if (padPlan && *padPlan) SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
   if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     std::fprintf(stderr, "%s\n", kStartFailed);
     return 1;
@@ -626,7 +642,7 @@ int runShell(int argc, char** argv) {
   // archive refresh starts (the frame loop hands its result over and runs
   // its 6 s fallback).
   refreshLevels(g, curlFetchStarter(), started, archiveConfig(params.values));
-  bool handShown = false;
+  int handShown = 0;  // the pointer shape shown: 0 arrow, 1 hand, 2 crosshair
   // The embedding host's lines arrive on standard input; read only what is
   // there, never waiting, so a silent host never holds a frame.
   std::string hostBuf;
@@ -656,9 +672,31 @@ int runShell(int argc, char** argv) {
     }
   };
 
-  double lastPadFrame = sh.nowMs();
+  std::unique_ptr<PadPilot> pilot;
+  if (padPlan && *padPlan) {
+    pilot = std::make_unique<PadPilot>();
+    std::string err;
+    if (!pilot->start(padPlan, err)) {
+      std::fprintf(stderr, "%s\n", err.c_str());
+      sh.quit = true;
+      sh.exitCode = 2;
+    }
+    pilot->onShot = [&sh] { sh.shotDue = true; };
+  }
+  double lastPadFrame = sh.nowMs(), lastPilotFrame = lastPadFrame;
   while (!sh.quit) {
     pollHost();
+    if (pilot) {
+      double now = sh.nowMs();
+      PadPilot::State st = pilot->step(g, now - lastPilotFrame);
+      lastPilotFrame = now;
+      if (st != PadPilot::State::Running) {
+        std::fprintf(st == PadPilot::State::Done ? stdout : stderr, "%s\n", pilot->message().c_str());
+        std::fflush(stdout);
+        sh.exitCode = st == PadPilot::State::Done ? 0 : 1;
+        sh.quit = true;
+      }
+    }
     SDL_Event e;
     while (SDL_PollEvent(&e)) sh.handle(e);
     if (sh.quit) break;
@@ -672,10 +710,11 @@ int runShell(int argc, char** argv) {
     long long before = sh.drawnFrames;
     frame(g, now, [&sh] { return sh.drawOne(); });
     if (sh.drawnFrames != before) {
-      bool hand = gfx::frameState().wantPointer;
-      if (hand != handShown) {
-        SDL_SetCursor(hand ? handCursor() : SDL_GetDefaultCursor());
-        handShown = hand;
+      int shape = gfx::frameState().wantPointer ? 1 : 0;
+      if (g.scene == Scene::Editor && editor::editor().crosshair()) shape = 2;
+      if (shape != handShown) {
+        SDL_SetCursor(shape == 1 ? handCursor() : shape == 2 ? crosshairCursor() : SDL_GetDefaultCursor());
+        handShown = shape;
       }
     } else {
       // Nothing was due: sleep until the next drawing could be.
@@ -699,6 +738,7 @@ int runShell(int argc, char** argv) {
   gameAudio.reset();  // closes the audio device before SDL goes
   closeStore();       // a last try at changes a busy store kept back
   for (auto& [id, c] : sh.pads) SDL_GameControllerClose(c);
+  pilot.reset();  // its virtual pad goes before SDL does
   sh.canvas.release();
   SDL_DestroyRenderer(sh.ren);
   SDL_DestroyWindow(sh.win);

@@ -33,6 +33,17 @@ ui::EdKey edKey(SDL_Keycode k) {
     case SDLK_x: return EdKey::X;
     case SDLK_y: return EdKey::Y;
     case SDLK_z: return EdKey::Z;
+    case SDLK_d: return EdKey::D;
+    case SDLK_f: return EdKey::F;
+    case SDLK_h: return EdKey::H;
+    case SDLK_l: return EdKey::L;
+    case SDLK_1: case SDLK_KP_1: return EdKey::Num1;
+    case SDLK_2: case SDLK_KP_2: return EdKey::Num2;
+    case SDLK_3: case SDLK_KP_3: return EdKey::Num3;
+    case SDLK_4: case SDLK_KP_4: return EdKey::Num4;
+    case SDLK_5: case SDLK_KP_5: return EdKey::Num5;
+    case SDLK_PLUS: case SDLK_EQUALS: case SDLK_KP_PLUS: return EdKey::Plus;
+    case SDLK_MINUS: case SDLK_KP_MINUS: return EdKey::Minus;
     default: return EdKey::Other;
   }
 }
@@ -122,15 +133,25 @@ bool editorTakes(Game& g, const SDL_Event& e, double surfaceW, double surfaceH) 
       return true;
     }
     case SDL_FINGERDOWN:
-      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID || finger) return true;
+      if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) return true;
+      // Fingers on the chamber's map draw, pan and pinch there, two at once.
+      if (ed.fingerDown(static_cast<long>(e.tfinger.fingerId), e.tfinger.x * surfaceW, e.tfinger.y * surfaceH)) {
+        audio().resume();
+        return true;
+      }
+      if (finger) return true;
       finger = e.tfinger.fingerId;
       audio().resume();
       ed.pointerDown(e.tfinger.x * surfaceW, e.tfinger.y * surfaceH);
       return true;
     case SDL_FINGERMOTION:
+      if (ed.fingerMove(static_cast<long>(e.tfinger.fingerId), e.tfinger.x * surfaceW, e.tfinger.y * surfaceH))
+        return true;
       if (finger && *finger == e.tfinger.fingerId) ed.pointerMove(e.tfinger.x * surfaceW, e.tfinger.y * surfaceH);
       return true;
     case SDL_FINGERUP:
+      if (ed.fingerUp(static_cast<long>(e.tfinger.fingerId), e.tfinger.x * surfaceW, e.tfinger.y * surfaceH))
+        return true;
       if (finger && *finger == e.tfinger.fingerId) {
         finger.reset();
         ed.pointerUp(e.tfinger.x * surfaceW, e.tfinger.y * surfaceH);

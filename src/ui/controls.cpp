@@ -530,6 +530,41 @@ void Controls::focusNext(bool back) {
   }
 }
 
+void Controls::focusStep(bool back) {
+  std::vector<const Item*> order;
+  for (std::size_t i = live_; i < items_.size(); ++i) {
+    const Item& it = items_[i];
+    if (!it.focusable || it.r.w <= 0 || it.r.h <= 0) continue;
+    // Controls scrolled out of their area are not places to go.
+    Rect seen = it.r.intersect(it.clip);
+    if (seen.w <= 0 || seen.h <= 0) continue;
+    order.push_back(&it);
+  }
+  if (order.empty()) return;
+  auto cy = [](const Item* i) { return i->r.y + i->r.h / 2; };
+  auto cx = [](const Item* i) { return i->r.x + i->r.w / 2; };
+  std::stable_sort(order.begin(), order.end(), [&](const Item* a, const Item* b) { return cy(a) < cy(b); });
+  // Centres within 16 px of a row's first one share its row.
+  std::vector<const Item*> rows;
+  for (std::size_t i = 0; i < order.size();) {
+    std::size_t j = i + 1;
+    while (j < order.size() && cy(order[j]) - cy(order[i]) < 16) ++j;
+    std::vector<const Item*> row(order.begin() + static_cast<long>(i), order.begin() + static_cast<long>(j));
+    std::stable_sort(row.begin(), row.end(), [&](const Item* a, const Item* b) { return cx(a) < cx(b); });
+    rows.insert(rows.end(), row.begin(), row.end());
+    i = j;
+  }
+  std::size_t n = rows.size(), at = n;
+  for (std::size_t i = 0; i < n; ++i)
+    if (rows[i]->id == focus_) at = i;
+  std::size_t next = at == n ? (back ? n - 1 : 0) : (back ? (at + n - 1) % n : (at + 1) % n);
+  focus_ = rows[next]->id;
+  if (auto it = fields_.find(focus_); it != fields_.end()) {
+    it->second.edit.selectAll();
+    touched(it->second);
+  }
+}
+
 // --- tooltips -----------------------------------------------------------------------------
 
 void Controls::drawTooltip(cairo_t* cr) {

@@ -33,7 +33,8 @@ struct Rect {
 // Keys the controls and the editor understand, by their meaning on the
 // player's keyboard layout.
 enum class EdKey { Other, Escape, Enter, Tab, Backspace, Delete, Left, Right, Up, Down, Home, End, PageUp, PageDown,
-                   Space, A, C, V, X, Y, Z };
+                   Space, A, C, V, X, Y, Z,
+                   D, F, H, L, Num1, Num2, Num3, Num4, Num5, Plus, Minus };
 struct KeyPress {
   EdKey key = EdKey::Other;
   bool ctrl = false;  // Ctrl, or Cmd where that is the shortcut key
@@ -69,6 +70,8 @@ class Controls {
   void beginFrame(double now, double w, double h, bool coarse);
   void endFrame();
   double now() const { return now_; }
+  // Whether the frame is drawn for a touch screen.
+  bool coarse() const { return coarse_; }
 
   // --- registration while drawing ----------------------------------------------
   // A control answering to r (within the current clip). `action` runs on a
@@ -138,6 +141,10 @@ class Controls {
   void editing(std::string_view composition);
   // Tab: the next (or previous) focusable control of the top layer.
   void focusNext(bool back);
+  // Arrows, as on the menus: the next (Down, Right) or previous (Up, Left)
+  // control in reading order, rows from the top and left to right within a
+  // row. The first arrow lands on the first (or last) control.
+  void focusStep(bool back);
 
   // The control's rectangle in the last frame drawn (tests and tools).
   std::optional<Rect> find(const std::string& id) const;

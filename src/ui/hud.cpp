@@ -10,6 +10,7 @@
 #include "core/progress.h"
 #include "core/util.h"
 #include "ui/icons.h"
+#include "ui/pad_glyphs.h"
 #include "ui/screens.h"
 #include "ui/toolkit.h"
 
@@ -83,6 +84,23 @@ void keyCap(cairo_t* cr, double x, double y, double w, const std::string& label,
   strokeRound(cr, x, y + dy, w, 34, 7, 2, pc);
   double s = fitSize(label, 14, w - 10, 8);
   drawUiText(cr, label, x + w / 2, y + dy + 17, s, pressed ? black() : pc, Align::Center);
+}
+
+// The key cap again, with a pad glyph where the key's label goes.
+void padCap(cairo_t* cr, double x, double y, double w, PadGlyph glyph, bool pressed, const Rgba& pc, Point tilt = {}) {
+  double dy = pressed ? 3 : 0;
+  fillRound(cr, x, y + 4, w, 34, 7, pc.withAlpha(0.35));
+  if (pressed) fillRound(cr, x, y + dy, w, 34, 7, pc);
+  else fillRound(cr, x, y, w, 34, 7, black());
+  strokeRound(cr, x, y + dy, w, 34, 7, 2, pc);
+  drawPadGlyph(cr, glyph, x + w / 2, y + dy + 17, 26, pressed ? black() : pc, pressed ? pc : black(), tilt);
+}
+
+// Two caps of 46, 6 px either side of the centre, as the walking keys stand.
+void padCapPair(cairo_t* cr, double W, double y, PadGlyph a, bool aDown, Point aTilt, PadGlyph b, bool bDown,
+                Point bTilt, const Rgba& pc) {
+  padCap(cr, W / 2 - 6 - 46, y, 46, a, aDown, pc, aTilt);
+  padCap(cr, W / 2 + 6, y, 46, b, bDown, pc, bTilt);
 }
 
 void banner(cairo_t* cr, double W, double y, const std::string& plateText, const std::string& picto, double time,
@@ -230,10 +248,23 @@ void drawMainTutorial(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m, double
   double k = 0.85 + 0.15 * std::sin(w.t / 9.0);
   bool toggle = (w.t / 28) % 2 == 0;
   Rgba pc = telekinesisColour(g);
-  bool touch = ui().coarse;
+  // The pad's glyphs while it was the last thing used; else keys, or the
+  // touch circles on a touch screen.
+  bool pad = g.padLast;
+  bool touch = !pad && ui().coarse;
   int step = g.settings.tutStep;
   withAlpha(cr, op, [&] {
-    if (step == 0) {
+    if (pad && step == 0) {
+      double y = capsY(anchor);
+      padCapPair(cr, W, y, PadGlyph::LeftStick, toggle, {-1, 0}, PadGlyph::LeftStick, !toggle, {1, 0}, pc);
+      std::string orText = translate("oppure");
+      double tw = measureUiText(orText, 11), gs = 18, total = tw + 8 + gs;
+      double x0 = W / 2 - total / 2;
+      drawUiText(cr, orText, x0, y + 52, 11, white(0.7));
+      drawPadGlyph(cr, PadGlyph::Dpad, x0 + tw + 8 + gs / 2, y + 52, gs, white(0.7), black(), {toggle ? -1.0 : 1.0, 0});
+    } else if (pad && step == 1) {
+      padCap(cr, W / 2 - 35, capsY(anchor), 70, PadGlyph::South, toggle, pc);
+    } else if (step == 0) {
       if (touch) {
         dashedCircle(cr, 90, H - 90, 44 * k, pc, w.t);
         drawUiText(cr, translate("MUOVI"), 90, H - 90, 12, pc.withAlpha(0.95), Align::Center);
@@ -251,6 +282,12 @@ void drawMainTutorial(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m, double
         keyCap(cr, W / 2 - 90, capsY(anchor), 180, translate("SPAZIO"), toggle, pc);
       }
     } else if (step == 2 && !g.play.grab) {
+      if (pad) {
+        // Aim with the right stick (its cap circling), squeeze the trigger.
+        double a = w.t / 14.0;
+        padCapPair(cr, W, capsY(anchor), PadGlyph::RightStick, false, {std::cos(a), std::sin(a)},
+                   PadGlyph::RightTrigger, toggle, {}, pc);
+      }
       for (const BodyPtr& b : w.bodies) {
         if (b->type != BodyType::Cube) continue;
         gfx::View v = gfx::view(g, m);
@@ -269,9 +306,13 @@ void drawMainTutorial(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m, double
                                 "Tocca la met\xC3\xA0 destra dello schermo per saltare.",
                                 "Tocca il cubo e trascina: resta sospeso finch\xC3\xA9 lo tieni. Lancialo forte per "
                                 "rompere il vetro."};
+    static const char* padTexts[] = {
+        "Usa la levetta sinistra (o la croce) per muoverti.", "Premi il tasto in basso per saltare.",
+        "Punta il cubo con la levetta destra e tieni premuto il grilletto: resta sospeso finch\xC3\xA9 lo tieni. "
+        "Lancialo forte per rompere il vetro."};
     int s = clamp(step, 0, 2);
     banner(cr, W, anchor + kBannerDy, fmt("PROTOCOLLO %1/3", step + 1), pict[s], ui().now,
-           translate(touch ? tch[s] : fine[s]), 118);
+           translate(pad ? padTexts[s] : touch ? tch[s] : fine[s]), 118);
   });
 }
 
@@ -303,10 +344,26 @@ void drawPortalTutorial(cairo_t* cr, Game& g, const gfx::SurfaceMetrics& m, doub
       "Il potere nelle tue mani prende da solo il colore del secondo portale.",
       "Ora il soffitto bianco, fuori dalla finestrella. Spostati finch\xC3\xA9 il colpo passa.",
       "Entra nel portale."};
+  // With a pad each shoulder fires its own portal: the steps that fire
+  // name the shoulder and show it beside the aiming stick.
+  static const char* padTexts[] = {
+      "Punta il muro bianco alle tue spalle con la levetta destra e premi il dorsale sinistro: ci atterra il "
+      "primo portale.",
+      nullptr,
+      "Ora il soffitto bianco, fuori dalla finestrella, con il dorsale destro. Spostati finch\xC3\xA9 il colpo passa.",
+      nullptr};
+  bool pad = g.padLast;
   int s = clamp(step, 0, 3);
-  std::string text = s == 0 && ui().coarse ? "Tocca il muro bianco alle tue spalle: ci atterra il primo portale."
-                                           : texts[s];
+  std::string text = pad && padTexts[s] ? padTexts[s]
+                     : s == 0 && ui().coarse ? "Tocca il muro bianco alle tue spalle: ci atterra il primo portale."
+                                             : texts[s];
   withAlpha(cr, op, [&] {
+    if (pad && (s == 0 || s == 2)) {
+      double a = w.t / 14.0;
+      bool toggle = (w.t / 28) % 2 == 0;
+      padCapPair(cr, W, capsY(anchor), PadGlyph::RightStick, false, {std::cos(a), std::sin(a)},
+                 s == 0 ? PadGlyph::LeftShoulder : PadGlyph::RightShoulder, toggle, {}, pc);
+    }
     if (target) {
       Point c = gfx::worldToScreen(g, m, target->x, target->y);
       dashedCircle(cr, c.x, c.y, 28 * gfx::view(g, m).s * k, pc, w.t);

@@ -136,13 +136,17 @@ void PadInput::button(Game& g, PadButton b, bool down) {
     case PadButton::LeftShoulder:
     case PadButton::RightShoulder:
       if (playing(g) && portalMode(g)) {
-        // Each shoulder fires its own portal at the cursor.
-        if (!ensureCursor(g)) break;
+        // Each shoulder fires its own portal along the line from the
+        // Subject through the cursor: a stick cannot land on a wall's edge
+        // the way a mouse does, so the shot goes on past the cursor to the
+        // first surface. A cursor on a surface aims at its face, as a click
+        // there would.
+        if (!ensureCursor(g) || g.world->dead || g.world->winT > 0) break;
+        audio().resume();
         g.play.portalColor = b == PadButton::LeftShoulder ? 0 : 1;
-        Point s = cursorScreen(g);
-        pointerMove(g, kPadPointer, s.x, s.y, PointerKind::Mouse);
-        pointerDown(g, kPadPointer, s.x, s.y, PointerKind::Mouse);
-        pointerUp(g, kPadPointer, s.x, s.y, PointerKind::Mouse);
+        Point c = *g.play.padCursor;
+        std::optional<Point> q = portalAim(*g.world, c.x, c.y, 2, portalMuzzle(*g.world));
+        firePortal(g, q ? q->x : c.x, q ? q->y : c.y);
       } else if (b == PadButton::RightShoulder) {
         shoulder_ = true;
         setGrab(g, true);
@@ -152,7 +156,16 @@ void PadInput::button(Game& g, PadButton b, bool down) {
   }
 }
 
+void PadInput::install(Game& g) {
+  g.padEvent = [this, &g](const PadEvent& e) { handle(g, e); };
+  g.padFrame = [this, &g](double dtMs) { frame(g, dtMs); };
+}
+
 void PadInput::handle(Game& g, const PadEvent& e) {
+  // A button pressed or a stick pushed past its rest: the HUD speaks pad.
+  if ((e.kind == PadEvent::Kind::Button && e.down) ||
+      (e.kind == PadEvent::Kind::Axis && std::abs(e.value) > kStickDeadZone))
+    g.padLast = true;
   switch (e.kind) {
     case PadEvent::Kind::Removed: dropAll(g); return;
     case PadEvent::Kind::Button:

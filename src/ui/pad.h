@@ -4,23 +4,13 @@
 // throws through the very handlers they use. This part knows nothing of
 // SDL; app/pad_sdl.h turns SDL's controller events into PadEvents.
 #include "app/game.h"
+#include "app/pad_event.h"
 
 namespace vt::ui {
 
-enum class PadButton {
-  South, East, West, North, Back, Start,
-  DpadUp, DpadDown, DpadLeft, DpadRight,
-  LeftShoulder, RightShoulder, Count
-};
-enum class PadAxis { LeftX, LeftY, RightX, RightY, LeftTrigger, RightTrigger, Count };
-
-struct PadEvent {
-  enum class Kind { Button, Axis, Removed } kind = Kind::Button;
-  int button = 0;      // a PadButton
-  bool down = false;
-  int axis = 0;        // a PadAxis
-  double value = 0;    // sticks -1..1 (down and right positive), triggers 0..1
-};
+using ::vt::PadAxis;
+using ::vt::PadButton;
+using ::vt::PadEvent;
 
 // The pointer id the pad's cursor presses with (the mouse is 1, fingers 2 up).
 constexpr int kPadPointer = -1;
@@ -42,6 +32,8 @@ class PadInput {
   void frame(Game& g, double dtMs);
   // Everything held is let go (a pad unplugged, the window unfocused).
   void dropAll(Game& g);
+  // Hands this pad input to the game's seams, so input scripts reach it.
+  void install(Game& g);
 
  private:
   void setDir(Game& g, Key k, bool& held, bool want);

@@ -140,5 +140,30 @@ TEST_F(CliInput, TilesTheLegendDoesNotKnowAreNamedOnceEachAndPlayAsAir) {
   EXPECT_EQ(count(r.out, "is not in the legend"), 0u) << r.out;
 }
 
+// Pad lines reach the same handlers as keys: the stick walks as the arrow
+// key does and the south button jumps as Space does, tick for tick.
+TEST_F(CliInput, PadLinesPlayTheChamberAsTheKeysTheyStandFor) {
+  std::string keys = write("keys.txt",
+                           "10 key down Right\n50 key up Right\n60 key down Space\n62 key up Space\n"
+                           "70 key down Left\n90 key up Left\n");
+  std::string pad = write("pad.txt",
+                          "10 pad axis left-x 0.9\n50 pad axis left-x 0.1\n60 pad button south down\n"
+                          "62 pad button south up\n70 pad button dpad-left down\n90 pad button dpad-left up\n");
+  CliRun byKeys = cli("world --campaign main --chamber 2 --ticks 120 --input " + keys);
+  CliRun byPad = cli("world --campaign main --chamber 2 --ticks 120 --input " + pad);
+  ASSERT_EQ(byKeys.code, 0) << byKeys.out.substr(0, 300);
+  ASSERT_EQ(byPad.code, 0) << byPad.out.substr(0, 300);
+  EXPECT_EQ(byPad.out, byKeys.out);
+  CliRun still = cli("world --campaign main --chamber 2 --ticks 120");
+  EXPECT_NE(still.out, byKeys.out) << "the plan moved nothing";
+}
+
+TEST_F(CliInput, APadLineItCannotReadIsNamedWithExitTwo) {
+  CliRun r = cli("world --campaign main --chamber 2 --ticks 10 --input " +
+                 write("bad.txt", "1 pad axis left-x 0.5\n2 pad button select down\n"));
+  EXPECT_EQ(r.code, 2);
+  EXPECT_NE(r.out.find("line 2: unknown pad button select"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace vt

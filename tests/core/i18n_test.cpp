@@ -174,9 +174,9 @@ TEST_F(Translate, EnglishTextsKeepTheirExactCharacters) {
 
 TEST(TranslationTable, EveryEntryIsCompleteAndKeepsItsPlaceholders) {
   const auto& table = translationTable();
-  // 282 texts, and 7 of sharing on the desktop (the saved image, the image
-  // chooser).
-  ASSERT_EQ(table.size(), 289u);
+  // 282 texts, 7 of sharing on the desktop (the saved image, the image
+  // chooser) and 6 of the tutorials played with a pad.
+  ASSERT_EQ(table.size(), 295u);
   EXPECT_STREQ(table.front().it, "Trascina il cubo con il mouse e lancialo contro il vetro.");
   EXPECT_STREQ(table.back().it, "Schermata non salvata: %1");
   const std::regex ph("%[0-9]");

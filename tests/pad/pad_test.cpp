@@ -9,11 +9,13 @@
 #include <cstdlib>
 
 #include "app/game.h"
+#include "app/input_script.h"
 #include "app/pad_sdl.h"
 #include "core/store.h"
 #include "render/frame.h"
 #include "render/paint.h"
 #include "render/view.h"
+#include "sim/portals.h"
 #include "ui/pad.h"
 
 namespace vt {
@@ -239,6 +241,87 @@ TEST_F(Pad, ReticleIsDrawnAtTheCursorInThePowerColour) {
   EXPECT_EQ(hits, 4);
   cairo_surface_destroy(with);
   cairo_surface_destroy(without);
+}
+
+// In a portal chamber each shoulder fires its own portal along the line
+// from the Subject through the cursor, on to the first surface, whether or
+// not the cursor is on that surface and whichever colour is active.
+TEST_F(Pad, ShouldersFireTheirPortalsAlongTheCursorsLine) {
+  g.camps.portalLevels = playedList(builtInPortals(), Lang::En);
+  useSet(g, "portals");
+  play();  // the cage: a white wall behind the Subject, a white ceiling beyond the window
+  ticks(30);
+  const World& w = *g.world;
+  Point m = portalMuzzle(w);
+  struct Case {
+    SDL_GameControllerButton shoulder;
+    Point cursor;  // free air, part way to the surface
+    int slot;
+    int nx, ny;  // the face the portal must sit on
+  } cases[] = {
+      {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, {80, m.y}, 1, 1, 0},                // the wall behind, second colour first
+      {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, {(m.x + 660) / 2, (m.y + 20) / 2}, 0, 0, 1},  // the ceiling through the window
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.slot);
+    g.play.padCursor = c.cursor;
+    tap(c.shoulder);
+    const auto& p = w.portals[static_cast<std::size_t>(c.slot)];
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->nx, c.nx);
+    EXPECT_EQ(p->ny, c.ny);
+    // Where the line through the muzzle and the cursor meets the face.
+    double along = c.nx != 0 ? (p->cx - m.x) / (c.cursor.x - m.x) : (p->cy - m.y) / (c.cursor.y - m.y);
+    EXPECT_GT(along, 1) << "the shot goes on past the cursor";
+    double x = m.x + along * (c.cursor.x - m.x), y = m.y + along * (c.cursor.y - m.y);
+    EXPECT_NEAR(c.nx != 0 ? y : x, c.nx != 0 ? p->cy : p->cx, 40) << "the portal is on the cursor's line";
+  }
+  EXPECT_TRUE(w.portals[0] && w.portals[1]);
+  EXPECT_FALSE(g.play.grab);
+}
+
+// The HUD's tutorial caps show the pad while it was the last thing used,
+// and the keys again from the next key.
+TEST_F(Pad, TutorialCapsShowThePadUntilAKeyIsPressed) {
+  play();  // chamber 1, the tutorial's walking step
+  ticks(240);  // past the chamber card and the tutorial's fade
+  ASSERT_EQ(g.settings.tutStep, 0);
+  gfx::SurfaceMetrics m = gfx::makeMetrics(1280, 720, 1);
+  auto shot = [&] {
+    cairo_surface_t* s = gfx::drawSettledFrame(g, m);
+    cairo_surface_flush(s);
+    return s;
+  };
+  // The two walking caps: 46 wide, 6 px either side of the centre, under
+  // the banner (anchor 0.14 H, banner 46 below it and 46 high, 10 px gap).
+  double capsY = 0.14 * 720 + 46 + 46 + 10;
+  auto capsDiffer = [&](cairo_surface_t* a, cairo_surface_t* b) {
+    int n = 0;
+    for (int y = int(capsY); y < int(capsY) + 38; ++y)
+      for (int x = 640 - 52; x < 640 + 52; ++x) {
+        auto pa = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(a) + y * cairo_image_surface_get_stride(a))[x];
+        auto pb = reinterpret_cast<std::uint32_t*>(cairo_image_surface_get_data(b) + y * cairo_image_surface_get_stride(b))[x];
+        if ((pa & 0xffffff) != (pb & 0xffffff)) ++n;
+      }
+    return n;
+  };
+  cairo_surface_t* keys = shot();
+  EXPECT_FALSE(g.padLast);
+  tap(SDL_CONTROLLER_BUTTON_X);  // a button that does nothing in play still says "pad"
+  EXPECT_TRUE(g.padLast);
+  cairo_surface_t* pad = shot();
+  if (const char* out = std::getenv("VITRELLO_TEST_SHOTS"))
+    cairo_surface_write_to_png(pad, (std::string(out) + "/pad_tutorial_caps.png").c_str());
+  EXPECT_GT(capsDiffer(keys, pad), 200);
+  // A key (delivered as the window delivers one) brings the keys back.
+  ScriptEvent key;
+  key.kind = ScriptEvent::KeyDown;
+  key.key = Key::Left;
+  ASSERT_TRUE(deliver(g, key));
+  EXPECT_FALSE(g.padLast);
+  cairo_surface_t* back = shot();
+  EXPECT_EQ(capsDiffer(keys, back), 0);
+  for (cairo_surface_t* s : {keys, pad, back}) cairo_surface_destroy(s);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "chambers/legend.h"
 #include "core/store.h"
 #include "core/util.h"
+#include "ui/pad.h"
 
 namespace vt::cli {
 
@@ -132,6 +133,11 @@ bool readFile(const std::string& path, std::string& out) {
 }
 
 bool setUpGame(Game& g, const Args& a) {
+  // The pad lines of --input scripts reach a pad input of its own, fresh
+  // for each game the tool sets up.
+  static ui::PadInput pad;
+  pad = ui::PadInput{};
+  pad.install(g);
   std::vector<std::string> startArgs;
   for (const char* k : {"lang", "deathframe", "killdemo", "portalfun"})
     if (a.has(k)) startArgs.push_back(std::string("--") + k + "=" + a.get(k));

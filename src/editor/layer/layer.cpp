@@ -142,6 +142,13 @@ void Editor::openChamber(int index) {
   st.group = 0;
   st.linkFrom.reset();
   st.panX.reset();
+  st.cursor.reset();
+  future_.clear();
+  pointers_.clear();
+  fingers_.clear();
+  pressMode_.clear();
+  pinching_ = false;
+  paletteScroll_ = 0;
   st.screen = Screen::Chamber;
 }
 
@@ -158,13 +165,33 @@ void Editor::leaveChamber() {
 void Editor::undo() {
   if (!st.draft || st.history.empty()) return;
   CustomChamber c = *st.draft;
+  future_.insert(future_.begin(), c.rows);
+  bool resized = c.rows.size() != st.history.front().size() ||
+                 (!c.rows.empty() && c.width() != rowLength(st.history.front().front()));
   c.rows = st.history.front();
   st.history.erase(st.history.begin());
   st.draft = c;
   storeDraft();
+  // A map of another size is seen whole again.
+  if (resized) st.panX.reset();
+}
+
+void Editor::redo() {
+  if (!st.draft || future_.empty()) return;
+  CustomChamber c = *st.draft;
+  st.history.insert(st.history.begin(), c.rows);
+  if (st.history.size() > 30) st.history.pop_back();
+  bool resized = c.rows.size() != future_.front().size() ||
+                 (!c.rows.empty() && c.width() != rowLength(future_.front().front()));
+  c.rows = future_.front();
+  future_.erase(future_.begin());
+  st.draft = c;
+  storeDraft();
+  if (resized) st.panX.reset();
 }
 
 void Editor::openModal(Modal m) {
+  endGesture();  // a sheet over the map ends whatever was being drawn on it
   ModalKind k = m.kind;
   std::string text = m.text;
   st.modal = std::move(m);
@@ -323,6 +350,13 @@ void Editor::renameChamberSheet() {
 void Editor::key(const ui::KeyPress& k) {
   if (controls.key(k)) return;
   if (chooserKey(k)) return;
+  // The arrows move the focus ring as they do on the game's menus; Enter
+  // (taken above) presses what it is on.
+  if (!k.ctrl && !k.alt && (k.key == ui::EdKey::Up || k.key == ui::EdKey::Down || k.key == ui::EdKey::Left ||
+                            k.key == ui::EdKey::Right)) {
+    controls.focusStep(k.key == ui::EdKey::Up || k.key == ui::EdKey::Left);
+    return;
+  }
   if (k.key == ui::EdKey::Escape && !k.repeat) {
     if (st.modal) {
       closeModal();
@@ -335,17 +369,70 @@ void Editor::key(const ui::KeyPress& k) {
     }
     return;
   }
-  if (k.key == ui::EdKey::Z && k.ctrl && !k.shift && st.screen == Screen::Chamber && !st.modal) undo();
+  if (st.screen != Screen::Chamber || st.modal || k.alt) return;
+  using ui::EdKey;
+  if (k.ctrl) {
+    if (k.key == EdKey::Z && !k.shift) undo();
+    else if ((k.key == EdKey::Z && k.shift) || k.key == EdKey::Y) redo();
+    return;
+  }
+  // The chamber screen's own keys: the three modes, the five palette
+  // groups, fit and zoom.
+  switch (k.key) {
+    case EdKey::D: setMode("draw"); break;
+    case EdKey::L: setMode("link"); break;
+    case EdKey::H: setMode("pan"); break;
+    case EdKey::Num1: chooseGroup(0); break;
+    case EdKey::Num2: chooseGroup(1); break;
+    case EdKey::Num3: chooseGroup(2); break;
+    case EdKey::Num4: chooseGroup(3); break;
+    case EdKey::Num5: chooseGroup(4); break;
+    case EdKey::F: fitMap(); break;
+    case EdKey::Plus: zoomStep(4); break;
+    case EdKey::Minus: zoomStep(-4); break;
+    default: break;
+  }
 }
 
 void Editor::pointerDown(double x, double y, int button, int clicks) {
+  mouseX_ = x;
+  mouseY_ = y;
+  // The map takes every button of the mouse; a held mouse keeps it.
+  if (mapDown(0, x, y, button)) return;
   if (button != 1) return;
   controls.pointerDown(x, y, clicks);
 }
 
+void Editor::pointerMove(double x, double y) {
+  mouseX_ = x;
+  mouseY_ = y;
+  mapMove(0, x, y);
+  controls.pointerMove(x, y);
+}
+
 void Editor::pointerUp(double x, double y, int button) {
+  bool mapHad = false;
+  for (const MapPointer& p : pointers_) mapHad = mapHad || p.id == 0;
+  if (mapHad) {
+    mapUp(0, x, y);
+    return;
+  }
   if (button != 1) return;
   controls.pointerUp(x, y);
+}
+
+void Editor::wheel(double dy) {
+  if (st.screen == Screen::Chamber && !st.modal && dy != 0) {
+    if (onMap(mouseX_, mouseY_)) {
+      zoomAt(dy > 0 ? 2 : -2, mouseX_, mouseY_);
+      return;
+    }
+    if (paletteRow_.contains(mouseX_, mouseY_)) {
+      paletteScroll_ = std::max(0.0, paletteScroll_ - dy * 48);
+      return;
+    }
+  }
+  controls.wheel(dy);
 }
 
 // --- demonstration --------------------------------------------------------------------------

@@ -19,6 +19,7 @@
 #include "app/game.h"
 #include "core/i18n.h"
 #include "editor/desktop_helpers.h"
+#include "editor/map_tools.h"
 #include "editor/qr_code.h"
 #include "editor/structures.h"
 #include "ui/controls.h"
@@ -132,6 +133,9 @@ class Editor {
   void storeDraft();
   void leaveChamber();
   void undo();
+  // Ctrl+Y or Ctrl+Shift+Z: the map an undo took back.
+  void redo();
+  bool canRedo() const { return !future_.empty(); }
   void openModal(Modal m);
   void closeModal();
   void confirmName();
@@ -171,6 +175,42 @@ class Editor {
   // The QR sheet's buttons.
   void copyCode();
   void saveQrImage();
+  // --- the chamber screen's tools ---------------------------------------------------
+  // "draw", "link" or "pan"; leaving link mode lets go of the selection.
+  void setMode(const std::string& mode);
+  // A palette key: the tile strokes paint, in draw mode.
+  void chooseTool(char tile);
+  void chooseGroup(int group);
+  // The current map onto the undo history (newest first, at most 30).
+  void pushHistory();
+  void fitMap();
+  // Zoom by d about a window point, or about the map's centre.
+  void zoomAt(double d, double x, double y);
+  void zoomStep(double d);
+  // One step of the options sheet's size steppers.
+  void resizeStep(int dw, int dh);
+  void propsSheet(char tile);
+  void optionsSheet();
+  void legendSheet();
+  // The map view as it stands (fitted first when due).
+  MapView mapView();
+  // The map's view in the window, as laid out for the last frame.
+  const ui::Rect& mapRect() const { return mapRect_; }
+  // Pointers on the map, by id (0 is the mouse), in window coordinates;
+  // button 1 left, 2 middle, 3 right. A press the map does not take
+  // returns false.
+  bool mapDown(int id, double x, double y, int button = 1);
+  void mapMove(int id, double x, double y);
+  void mapUp(int id, double x, double y, bool cancel = false);
+  // A touch finger (SDL's finger events): the map takes it when the
+  // finger lands on it or a gesture on it is under way.
+  bool fingerDown(long id, double x, double y);
+  bool fingerMove(long id, double x, double y);
+  bool fingerUp(long id, double x, double y, bool cancel = false);
+  bool onMap(double x, double y) const;
+  // Whether the mouse is over the map (the pointer becomes a crosshair).
+  bool crosshair() const { return onMap(mouseX_, mouseY_); }
+
   // Finishes work that runs beside the frames (the desktop's chooser).
   void poll();
   // Whether the desktop's chooser is open and not yet answered.
@@ -188,10 +228,14 @@ class Editor {
   void editing(std::string_view composition) { controls.editing(composition); }
   // button: 1 left, 2 middle, 3 right.
   void pointerDown(double x, double y, int button = 1, int clicks = 1);
-  void pointerMove(double x, double y) { controls.pointerMove(x, y); }
+  void pointerMove(double x, double y);
   void pointerUp(double x, double y, int button = 1);
-  void pointerLeave() { controls.pointerLeave(); }
-  void wheel(double dy) { controls.wheel(dy); }
+  void pointerLeave() {
+    mouseX_ = mouseY_ = -1e9;
+    if (pointers_.empty()) st.cursor.reset();
+    controls.pointerLeave();
+  }
+  void wheel(double dy);
   // Whether a text field has the keyboard.
   bool typing() const { return controls.typing(); }
 
@@ -211,6 +255,15 @@ class Editor {
   void drawList(cairo_t* cr, double W, double H);
   void drawStructure(cairo_t* cr, double W, double H);
   void drawChamber(cairo_t* cr, double W, double H);
+  void drawStrip(cairo_t* cr, const ui::Rect& r);
+  void drawRail(cairo_t* cr, const ui::Rect& r);
+  void drawMapPanel(cairo_t* cr, const ui::Rect& panel);
+  void drawPalette(cairo_t* cr, const ui::Rect& r);
+  double propsBody(cairo_t* cr, double x, double y, double w);
+  double optionsBody(cairo_t* cr, double x, double y, double w, bool compact);
+  void layoutChamber(double W, double H);
+  void paintAt(int column, int row);
+  void endGesture();
   void drawSheet(cairo_t* cr, double W, double H);
   // Draws the open sheet's content at (x, y) in width w; returns its height.
   double sheetBody(cairo_t* cr, double x, double y, double w, bool compact);
@@ -230,6 +283,25 @@ class Editor {
   double sheetStart_ = 0;
   bool settled_ = false;
   double now_ = 0, W_ = 1280, H_ = 720;
+  // The chamber screen.
+  std::vector<std::vector<std::string>> future_;  // maps undo took back, newest first
+  ui::Rect mapRect_{80, 100, 1120, 500};          // the map's view in the window
+  struct MapPointer {
+    int id;
+    double x, y;
+  };
+  std::vector<MapPointer> pointers_;   // on the map now
+  std::string pressMode_;              // "draw", "link" or "pan" while one pointer presses; "" none
+  double pressX_ = 0, pressY_ = 0, pressPanX_ = 0, pressPanY_ = 0;
+  std::pair<int, int> strokeLast_{0, 0};  // the stroke's last painted tile, or the link tile
+  bool pinching_ = false;
+  double pinchX_ = 0, pinchY_ = 0, pinchDist_ = 1, pinchPanX_ = 0, pinchPanY_ = 0, pinchZoom_ = 22;
+  std::map<long, int> fingers_;        // touch fingers on the map and their pointer ids
+  int nextFinger_ = 1;
+  double mouseX_ = -1, mouseY_ = -1;
+  double paletteScroll_ = 0;           // the key row's sideways offset
+  ui::Rect paletteRow_;
+  std::shared_ptr<void> mapCache_;     // the map drawn last, and what it showed
   std::shared_ptr<Helper> chooserRun_;        // the desktop's chooser while it is open
   std::shared_ptr<cairo_surface_t> qrImage_;  // the QR sheet's picture, made once per code
   std::string qrImageFor_;

@@ -1,5 +1,5 @@
-// The editor layer's three screens: the list of structures, one structure,
-// and the chamber screen's bar over a view of its map.
+// The editor layer's screens: the list of structures and one structure
+// (the chamber screen has a file of its own).
 #include <algorithm>
 #include <cmath>
 
@@ -157,81 +157,6 @@ void drawPlate(ui::Controls& c, cairo_t* cr, const Motion& mo, const Column& col
 }
 
 std::string chambersText(std::size_t n) { return n == 1 ? translate("1 camera") : fmt("%1 camere", n); }
-
-// The tile colours of the map (white at these alphas).
-double tileAlpha(char t) {
-  switch (t) {
-    case '#': return 0.82;
-    case 'G': return 0.22;
-    case 'P': case 'E': case 'L': case 'l': case 'r': case 's': return 1;
-    case 'A': case 'B': case 'D': case 'Q': case 'U': case 'W': case 'Y': return 0.9;
-    case '<': case '>': case '^': case 'v': case '|': case ':': case 'Z': case 'z': case 'O': case 'o': case 'x':
-    case '~': case 'F': return 1;
-    case 'c': case 'C': case 'm': case 'T': case 't': return 0.9;
-    default: return t >= '1' && t <= '9' ? 1 : 0.62;
-  }
-}
-
-// The chamber's map fitted into a panel: walls as blocks, everything else
-// as its letter on a faint square, the exit as its rectangle.
-void drawMapPreview(cairo_t* cr, const CustomChamber& d, const Rect& panel) {
-  ui::fillRound(cr, panel.x, panel.y, panel.w, panel.h, 10, black());
-  ui::strokeRound(cr, panel.x, panel.y, panel.w, panel.h, 10, 2, white());
-  int cols = d.width();
-  int rows = d.height();
-  if (cols <= 0 || rows <= 0) return;
-  double vw = panel.w - 24, vh = panel.h - 24;
-  double z = clamp(std::min(vw / cols, vh / rows), 6.0, 48.0);
-  double mx = panel.x + panel.w / 2 - z * cols / 2, my = panel.y + panel.h / 2 - z * rows / 2;
-  cairo_save(cr);
-  gfx::roundRectPath(cr, panel.x + 2, panel.y + 2, panel.w - 4, panel.h - 4, 8);
-  cairo_clip(cr);
-  gfx::fillRect(cr, mx, my, z * cols, z * rows, gfx::hex("#0b0b0b"));
-  if (z >= 11) {
-    for (int c = 4; c < cols; c += 4) gfx::fillRect(cr, mx + c * z, my, 1, z * rows, white(0.08));
-    for (int r = 3; r < rows; r += 3) gfx::fillRect(cr, mx, my + r * z, z * cols, 1, white(0.08));
-  }
-  int e0c = cols, e0r = rows, e1c = -1, e1r = -1;
-  for (int r = 0; r < rows; ++r) {
-    const std::string& line = d.rows[static_cast<std::size_t>(r)];
-    int c = -1;
-    for (std::size_t i = 0; i < line.size(); ++i) {
-      unsigned char b = static_cast<unsigned char>(line[i]);
-      if ((b & 0xC0) == 0x80) continue;  // inside a character of several bytes
-      if (++c >= cols) break;
-      char t = b < 0x80 ? static_cast<char>(b) : '?';
-      double x = mx + c * z, y = my + r * z;
-      if (t == '.') continue;
-      if (t == 'E') {
-        e0c = std::min(e0c, c), e0r = std::min(e0r, r), e1c = std::max(e1c, c), e1r = std::max(e1r, r);
-        continue;
-      }
-      double a = tileAlpha(t);
-      if (t == '#') {
-        gfx::fillRect(cr, x + 0.25, y + 0.25, z - 0.5, z - 0.5, white(a));
-        continue;
-      }
-      if (z >= 10) {
-        ui::fillRound(cr, x + 1, y + 1, z - 2, z - 2, 2, white(0.16 * a));
-        gfx::drawText(cr, std::string(1, t), x + z / 2, y + z / 2, std::max(6.0, 0.66 * z), white(a),
-                      gfx::Align::Center, 700);
-      } else {
-        gfx::fillRect(cr, x + 0.3 * z, y + 0.3 * z, 0.4 * z, 0.4 * z, white(a));
-      }
-    }
-  }
-  if (e1c >= 0) {
-    gfx::fillRect(cr, mx + e0c * z, my + e0r * z, (e1c - e0c + 1) * z, (e1r - e0r + 1) * z, white(0.08));
-    for (int r = e0r; r <= e1r; ++r)
-      for (int c = e0c; c <= e1c; ++c)
-        if (tileAt(d, c, r) == 'E') ui::strokeRound(cr, mx + c * z, my + r * z, z, z, 0, 1, white(0.3));
-  }
-  cairo_rectangle(cr, mx - 0.5, my - 0.5, z * cols + 1, z * rows + 1);
-  gfx::setColour(cr, white(0.5));
-  cairo_set_line_width(cr, 1);
-  cairo_stroke(cr);
-  cairo_restore(cr);
-}
 
 }  // namespace
 
@@ -407,58 +332,6 @@ void Editor::drawStructure(cairo_t* cr, double W, double H) {
   drawPlate(controls, cr, mo, col, y, bottom, plate, plateBottom);
   for (KeyPlace& k : places) k.r.y += plateBottom + 12;
   drawKeys(controls, cr, keys, places, mo);
-}
-
-void Editor::drawChamber(cairo_t* cr, double W, double H) {
-  if (!st.draft) return;
-  const CustomChamber& d = *st.draft;
-  Motion mo{screenStart_, now_, reducedMotion};
-  double x = kMarginX, w = W - 2 * kMarginX, y = kMarginY;
-  std::vector<std::string> f = faults(d);
-  bool ready = f.empty();
-  Rect bar{x, y, w, kButtonH};
-  entrance(cr, mo.at(0, 0.35), 0, bar, [&] {
-    button(controls, cr, "bar:back", Rect{x, y, kButtonH, kButtonH}, "", false, [this] { leaveChamber(); }, "back");
-    // From the right: TEST, OPTIONS, "?", the status.
-    double rx = x + w;
-    std::string test = translate("PROVA"), opts = translate("OPZIONI");
-    double tw = buttonWidth(test), ow = buttonWidth(opts);
-    rx -= tw;
-    button(controls, cr, "bar:test", Rect{rx, y, tw, kButtonH}, test, ready, [this] { testDraft(); });
-    rx -= 10 + ow;
-    button(controls, cr, "bar:options", Rect{rx, y, ow, kButtonH}, opts, false, [this] {
-      Modal m;
-      m.kind = ModalKind::Options;
-      openModal(std::move(m));
-    });
-    rx -= 10 + kSmallW;
-    smallButton(controls, cr, "bar:legend", rx, y + (kButtonH - kSmallH) / 2, "?", translate("Legenda"), [this] {
-      Modal m;
-      m.kind = ModalKind::Legend;
-      openModal(std::move(m));
-    });
-    // The name button between the back button and the status.
-    double nx = x + kButtonH + 10;
-    double statusW = std::min(0.3 * W, std::max(40.0, rx - 12 - nx - 130));
-    std::string st9 = ready ? translate("PRONTA") : f.front();
-    double sw = std::min(statusW, ui::measureUiText(st9, 9, ready ? 400 : 700));
-    status(cr, st9, rx - 12 - sw, y + kButtonH / 2, 9, !ready, statusW);
-    std::string size = std::to_string(d.width()) + " \xC3\x97 " + std::to_string(d.height());
-    double nw = std::max(ui::measureUiText(d.name, 13), ui::measureSpaced(size, 10, 0.8)) + 28;
-    nw = clamp(nw, 96.0, std::max(96.0, rx - 12 - sw - 12 - nx));
-    Rect nr{nx, y, nw, kButtonH};
-    double hv = controls.ease("bh:bar:name", controls.hovered("bar:name") ? 1 : 0, 0.15);
-    ui::fillRound(cr, nr.x, nr.y, nr.w, nr.h, 8, black());
-    ui::fillRound(cr, nr.x, nr.y, nr.w, nr.h, 8, white(hv));
-    ui::strokeRound(cr, nr.x, nr.y, nr.w, nr.h, 8, 2, white(0.8 + 0.2 * hv));
-    Rgba tc{1 - hv, 1 - hv, 1 - hv, 1};
-    ui::drawUiText(cr, ui::ellipsize(d.name, 13, nw - 28), nr.x + 14, nr.y + 14, 13, tc);
-    ui::drawSpaced(cr, size, nr.x + 14, nr.y + 29, 10, tc.withAlpha(hv > 0.5 ? 1 : 0.55), 0.8);
-    if (controls.focused("bar:name")) ui::strokeRound(cr, nr.x - 4, nr.y - 4, nr.w + 8, nr.h + 8, 11, 2, white(0.55));
-    controls.add("bar:name", nr, [this] { renameChamberSheet(); });
-  });
-  Rect work{x, y + kButtonH + 4, w, H - kMarginY - (y + kButtonH + 4)};
-  entrance(cr, mo.at(0.06, 0.35), 0, work, [&] { drawMapPreview(cr, d, work); });
 }
 
 }  // namespace vt::editor

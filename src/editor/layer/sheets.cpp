@@ -72,7 +72,7 @@ void Editor::drawSheet(cairo_t* cr, double W, double H) {
   // A press on the dimmed area closes the sheet; the sheet itself takes its
   // presses (registered after, so it lies on top).
   controls.add("sheet:dim", Rect{0, 0, W, areaH}, [this] { closeModal(); }, "", false);
-  bool compact = isNameSheet(m.kind) && st.kb > 120;
+  bool compact = (isNameSheet(m.kind) || m.kind == ModalKind::Options) && st.kb > 120;
   double sw = std::min(W - 24, sheetWidth(m.kind));
   double padX = compact ? 14 : 20, padY = compact ? 10 : 18;
   double iw = sw - 2 * padX;
@@ -176,33 +176,7 @@ double Editor::sheetBody(cairo_t* cr, double x, double y0, double w, bool compac
       });
       return y + kButtonH - y0;
     }
-    case ModalKind::Options: {
-      y += sheetHead(cr, x, y, w, translate("OPZIONI")) + 16;
-      if (st.draft) {
-        std::vector<std::string> f = faults(*st.draft);
-        for (const std::string& line : f) {
-          lamp(cr, x, y + 4.5, false);
-          double h = para(cr, line, x + 17, y, w - 17, 10, white(), 18, 700);
-          y += std::max(18.0, h) + 2;
-        }
-        if (f.empty()) {
-          lamp(cr, x, y + 4.5, true);
-          status(cr, translate("PRONTA"), x + 17, y + 9, 10, false, w - 17);
-          y += 20;
-        }
-        y += 10;
-        y += etch(cr, translate("DIMENSIONE STANZA"), x, y) + 4;
-        y += note(cr, limitsNote(), x, y, w) + 4;
-        ui::drawUiText(cr, std::to_string(st.draft->width()) + " \xC3\x97 " + std::to_string(st.draft->height()), x,
-                       y + 10, 15, white());
-        y += 26;
-      }
-      switchRow(controls, cr, "walls", x, y, w, translate("MURI ESTERNI SEGUONO"), st.walls,
-                [this] { setWalls(!st.walls); });
-      y += kSwitchH + 18;
-      button(controls, cr, "sheet:right", Rect{x, y, w, kButtonH}, translate("CHIUDI"), true, [this] { closeModal(); });
-      return y + kButtonH - y0;
-    }
+    case ModalKind::Options: return optionsBody(cr, x, y, w, st.kb > 120);
     case ModalKind::Legend: {
       y += sheetHead(cr, x, y, w, translate("IN QUESTA CAMERA")) + 14;
       std::vector<std::string> kinds;
@@ -232,14 +206,7 @@ double Editor::sheetBody(cairo_t* cr, double x, double y0, double w, bool compac
       button(controls, cr, "sheet:right", Rect{x, y, w, kButtonH}, translate("CHIUDI"), true, [this] { closeModal(); });
       return y + kButtonH - y0;
     }
-    case ModalKind::Props: {
-      y += sheetHead(cr, x, y, w, translate("PROPRIET\xC3\x80")) + 16;
-      ui::fillRound(cr, x, y, 30, 30, 6, white());
-      gfx::drawText(cr, std::string(1, m.tile), x + 15, y + 15, 16, black(), gfx::Align::Center, 700);
-      y += 30 + 18;
-      button(controls, cr, "sheet:right", Rect{x, y, w, kButtonH}, translate("CHIUDI"), true, [this] { closeModal(); });
-      return y + kButtonH - y0;
-    }
+    case ModalKind::Props: return propsBody(cr, x, y, w);
     case ModalKind::Qr: return qrBody(cr, x, y, w);
     case ModalKind::Receiver: return receiverBody(cr, x, y, w);
     case ModalKind::Received: return receivedBody(cr, x, y, w);
