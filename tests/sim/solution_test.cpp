@@ -147,7 +147,7 @@ TEST(ReplayTool, WinsTheFirstChamberAndReportsAFailingPlan) {
   EXPECT_NE(out.find("line 2: 'walk-to 900 30' failed at tick 30"), std::string::npos) << out;
   EXPECT_NE(out.find("Subject at ("), std::string::npos) << out;
 
-  out = run(cli + " replay --campaign main --chamber 99 2>&1", code);
+  out = run(cli + " replay --campaign main --chamber 999 2>&1", code);
   EXPECT_EQ(code, 2) << out;
   std::filesystem::remove_all(dir);
 }
